@@ -1,0 +1,45 @@
+#pragma once
+// The process-wide list of client tables. A client handle is the index of
+// its table; tables are only ever appended, so handles are never reused.
+
+#include "host/handler_args.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zerka::host {
+
+class Host;
+using CommandHandler = int32_t (*)(Host& host, const HandlerArgs& args);
+
+class CommandRegistry {
+public:
+    // Appends an empty table and returns its index.
+    ClientHandle NewClient();
+
+    // The handler the client's table holds under that exact name, or null
+    // when the handle names no client or the table has no such entry.
+    CommandHandler Find(ClientHandle clientHandle, std::u16string_view command) const;
+
+    // Adds name -> handler; does nothing for an unknown handle. Raises
+    // InvalidOperationError when the table already holds the name, keeping
+    // the first entry.
+    void Register(ClientHandle clientHandle, std::u16string_view name, CommandHandler handler);
+
+    // -1 for an unknown handle or command, otherwise the handler's result.
+    // The lock is released before the handler runs: handlers show modal windows.
+    int32_t Invoke(Host& host, std::u16string_view command, const HandlerArgs& args) const;
+
+    size_t ClientCount() const;
+
+private:
+    using ClientTable = std::map<std::u16string, CommandHandler, std::less<>>;
+
+    mutable std::mutex mutex_;
+    std::vector<ClientTable> tables_;
+};
+
+}  // namespace zerka::host

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace zerka::win32 {
+
+class Win32MessageBoxes : public platform::MessageBoxes {
+public:
+    void ShowPlain(const std::u16string& text) override;
+};
+
+}  // namespace zerka::win32

@@ -1,0 +1,100 @@
+#include "core/text/utf.h"
+#include "fake_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using zerka::host::HandlerArgs;
+using zerka::testing::TestHost;
+
+namespace {
+
+HandlerArgs ForClient(int32_t handle) {
+    HandlerArgs args;
+    args.clientHandle = handle;
+    return args;
+}
+
+}  // namespace
+
+TEST(Dispatch, OpenCommandOpensClientsOnlyWithHandleZero) {
+    TestHost t;
+    EXPECT_EQ(t.Open(), 0);
+    EXPECT_EQ(t.Open(), 1);
+    EXPECT_EQ(t.Send(zerka::host::kOpenCommandName.data(), ForClient(1)), -1);
+    EXPECT_EQ(t.Send(zerka::host::kOpenCommandName.data(), ForClient(-1)), -1);
+    EXPECT_EQ(t.host.Registry().ClientCount(), 2u);
+    EXPECT_EQ(t.Open(), 2);
+    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+}
+
+TEST(Dispatch, EveryClientReceivesTheTenCommands) {
+    TestHost t;
+    const auto client = t.Open();
+    const char16_t* names[] = {u"InitializeCaptureSettings", u"CaptureCharts", u"CaptureMetatrader",
+                               u"EditMultilineText", u"RenderMultilineText", u"GetLastRenderedImage",
+                               u"DeleteFile", u"FileExists", u"Base64UTF8ToUnicodeString",
+                               u"SetClipboardText"};
+    for (const char16_t* name : names) EXPECT_NE(t.host.Registry().Find(client, name), nullptr);
+}
+
+TEST(Dispatch, UnknownHandlesAndNamesAnswerMinusOneSilently) {
+    TestHost t;
+    const auto client = t.Open();
+    struct Case {
+        const char16_t* command;
+        int32_t handle;
+    };
+    const Case cases[] = {
+        {u"deletefile", client},
+        {u"DELETEFILE", client},
+        {u"DeleteFile ", client},
+        {u"NoSuchCommand", client},
+        {u"", client},
+        {u"kx7qVrm2ZtWpH4nJcY8dLgBfS", 0},  // open command with changed case
+        {u"DeleteFile", -1},
+        {u"DeleteFile", 1},
+        {u"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(t.Send(c.command, ForClient(c.handle)), -1) << zerka::text::Utf16ToUtf8(c.command);
+    }
+    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_EQ(t.host.Registry().ClientCount(), 1u);
+}
+
+TEST(Dispatch, KnownCommandReachesItsHandler) {
+    TestHost t;
+    const auto client = t.Open();
+    t.fake.files.files[u"C:\\a.txt"] = zerka::testing::FakeFileSystem::Kind::File;
+    HandlerArgs args = ForClient(client);
+    args.s1 = u"C:\\a.txt";
+    EXPECT_EQ(t.Send(u"DeleteFile", args), 0);
+    EXPECT_EQ(t.fake.files.removed, std::vector<std::u16string>{u"C:\\a.txt"});
+}
+
+TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
+    TestHost t;
+    const auto client = t.Open();
+    EXPECT_EQ(t.Send(u"CaptureCharts", ForClient(client)), -1);
+    ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(t.fake.messageBoxes.shown[0],
+              u"NotImplementedError: The command \"CaptureCharts\" is not implemented yet.");
+}
+
+TEST(Dispatch, NullCommandIsAnError) {
+    TestHost t;
+    EXPECT_EQ(t.Send(nullptr), -1);
+    ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"ArgumentError: ", 0), 0u);
+}
+
+TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
+    struct ThrowingBoxes : zerka::platform::MessageBoxes {
+        void ShowPlain(const std::u16string&) override { throw std::runtime_error("no window"); }
+    } boxes;
+    zerka::testing::FakePlatform fake;
+    zerka::host::Host host({fake.clipboard, fake.files, boxes});
+    EXPECT_EQ(host.Dispatch(nullptr, {}), -1);
+}

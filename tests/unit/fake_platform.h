@@ -1,0 +1,71 @@
+#pragma once
+// Recording doubles of the platform interfaces.
+
+#include "host/host.h"
+#include "platform/platform.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zerka::testing {
+
+class FakeClipboard : public platform::Clipboard {
+public:
+    bool SetText(const std::u16string& text) override {
+        if (held) return false;
+        contents = text;
+        ++writes;
+        return true;
+    }
+    bool held = false;
+    std::u16string contents;
+    int writes = 0;
+};
+
+class FakeFileSystem : public platform::FileSystem {
+public:
+    platform::DeleteOutcome Remove(const std::u16string& path) override {
+        removed.push_back(path);
+        auto file = files.find(path);
+        if (file == files.end()) return platform::DeleteOutcome::NotFound;
+        if (file->second == Kind::Locked) return platform::DeleteOutcome::Failed;
+        files.erase(file);
+        return platform::DeleteOutcome::Deleted;
+    }
+    bool IsExistingFile(const std::u16string& path) override {
+        auto file = files.find(path);
+        return file != files.end() && file->second != Kind::Folder;
+    }
+
+    enum class Kind { File, Locked, Folder };
+    std::map<std::u16string, Kind> files;
+    std::vector<std::u16string> removed;
+};
+
+class FakeMessageBoxes : public platform::MessageBoxes {
+public:
+    void ShowPlain(const std::u16string& text) override { shown.push_back(text); }
+    std::vector<std::u16string> shown;
+};
+
+struct FakePlatform {
+    FakeClipboard clipboard;
+    FakeFileSystem files;
+    FakeMessageBoxes messageBoxes;
+    platform::Services Services() { return {clipboard, files, messageBoxes}; }
+};
+
+// A host over fake platform services, with helpers to send commands.
+class TestHost {
+public:
+    TestHost() : host(fake.Services()) {}
+
+    int32_t Send(const char16_t* command, host::HandlerArgs args = {}) { return host.Dispatch(command, args); }
+    host::ClientHandle Open() { return Send(host::kOpenCommandName.data()); }
+
+    FakePlatform fake;
+    host::Host host;
+};
+
+}  // namespace zerka::testing
