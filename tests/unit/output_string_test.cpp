@@ -40,7 +40,9 @@ TEST(OutputString, WritesWholeTextOnlyWhenItFits) {
         for (size_t i = c.written; i < buffer.size(); ++i) {
             EXPECT_EQ(buffer[i], kUntouched) << "capacity " << c.capacity << " unit " << i;
         }
-        if (c.written > 0) EXPECT_EQ(std::u16string(buffer.data()), c.expected);
+        if (c.written > 0) {
+            EXPECT_EQ(std::u16string(buffer.data()), c.expected);
+        }
     }
 }
 

@@ -1,0 +1,103 @@
+#include "message_box_watcher.h"
+#include "zerka_dll.h"
+
+#include <array>
+
+namespace zerka::e2e {
+namespace {
+
+class Dispatch : public DllTest {};
+
+TEST_F(Dispatch, VersionFollowsCapacityRule) {
+    std::array<wchar_t, 8> buffer;
+    for (int capacity : {7, 0, -1}) {
+        buffer.fill(L'#');
+        EXPECT_EQ(dll.GetVersion(buffer.data(), capacity), -2);
+        EXPECT_EQ(buffer[0], L'#');
+    }
+    buffer.fill(L'#');
+    EXPECT_EQ(dll.GetVersion(buffer.data(), 8), 5);
+    EXPECT_EQ(std::wstring(buffer.data()), L"2.027");
+    EXPECT_EQ(buffer[6], L'#');
+}
+
+TEST_F(Dispatch, OpensClientsInOrderAndOnlyWithHandleZero) {
+    const int first = dll.OpenClient();
+    const int second = dll.OpenClient();
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(second, first + 1);
+    Call nonZero;
+    nonZero.client = second;
+    EXPECT_EQ(dll.Send(kOpenCommand, nonZero), -1);
+    EXPECT_EQ(dll.OpenClient(), second + 1);  // the refused call opened nothing
+}
+
+TEST_F(Dispatch, UnknownHandlesAndNamesAnswerMinusOne) {
+    const int client = dll.OpenClient();
+    const int unopened = client + 1000;
+    MessageBoxWatcher watcher;
+    struct Case {
+        const wchar_t* command;
+        int handle;
+    };
+    const Case cases[] = {
+        {L"deletefile", client},
+        {L"NoSuchCommand", client},
+        {L"kx7qVrm2ZtWpH4nJcY8dLgBfS", 0},
+        {L"kx7qVrm2ZtWpH4nJcY8dLgBfS", client},
+        {L"FileExists", -1},
+        {L"FileExists", unopened},
+        {kOpenCommand, -1},
+    };
+    for (const Case& c : cases) {
+        Call call;
+        call.client = c.handle;
+        EXPECT_EQ(dll.Send(c.command, call), -1);
+    }
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
+TEST_F(Dispatch, ErrorIsShownInPlainMessageBoxAndAnswersMinusOne) {
+    Call call;
+    call.client = dll.OpenClient();
+    MessageBoxWatcher watcher;
+    EXPECT_EQ(dll.Send(L"CaptureCharts", call), -1);
+    EXPECT_EQ(dll.Send(nullptr, call), -1);
+
+    const auto seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].text, L"NotImplementedError: The command \"CaptureCharts\" is not implemented yet.");
+    EXPECT_EQ(seen[1].text.rfind(L"ArgumentError: ", 0), 0u) << seen[1].text.c_str();
+    for (const SeenMessageBox& box : seen) {
+        EXPECT_EQ(box.caption, L"");
+        EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+        EXPECT_FALSE(box.hasIcon);
+    }
+}
+
+TEST_F(Dispatch, OutputStringRuleAtTheCapacityEdges) {
+    // "6LK344GEYWJjZGVmZ2g=" is the UTF-8 of a ten-unit text.
+    const std::wstring expected = L"\u8CB7\u3044abcdefgh";
+    Call call;
+    call.client = dll.OpenClient();
+    call.s1 = L"6LK344GEYWJjZGVmZ2g=";
+    std::array<wchar_t, 16> buffer;
+    call.so1 = buffer.data();
+    struct Case {
+        int capacity;
+        std::wstring contents;
+        size_t firstUntouched;
+    };
+    for (const Case& c : {Case{11, expected, 11}, Case{10, L"", 1}, Case{0, L"#", 0}}) {
+        buffer.fill(L'#');
+        call.i1 = c.capacity;
+        EXPECT_EQ(dll.Send(L"Base64UTF8ToUnicodeString", call), 0);
+        if (c.firstUntouched > 0) {
+            EXPECT_EQ(std::wstring(buffer.data()), c.contents);
+        }
+        for (size_t i = c.firstUntouched; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], L'#');
+    }
+}
+
+}  // namespace
+}  // namespace zerka::e2e

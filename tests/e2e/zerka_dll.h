@@ -1,0 +1,87 @@
+#pragma once
+// The DLL loaded and bound exactly as the terminal does it: LoadLibrary and
+// the two exports by their decorated names.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zerka::e2e {
+
+using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
+using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*,
+                                        int, int, int, double, double, double, wchar_t*, wchar_t*, wchar_t*,
+                                        int*, int*, int*, double*, double*, double*);
+
+inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
+
+// The slots of one command call; unnamed slots stay null or zero.
+struct Call {
+    int client = 0;
+    const wchar_t* s1 = nullptr;
+    const wchar_t* s2 = nullptr;
+    const wchar_t* s3 = nullptr;
+    int i1 = 0, i2 = 0, i3 = 0;
+    double d1 = 0, d2 = 0, d3 = 0;
+    wchar_t* so1 = nullptr;
+    wchar_t* so2 = nullptr;
+    wchar_t* so3 = nullptr;
+    int* io1 = nullptr;
+    int* io2 = nullptr;
+    int* io3 = nullptr;
+    double* do1 = nullptr;
+    double* do2 = nullptr;
+    double* do3 = nullptr;
+};
+
+class ZerkaDll {
+public:
+    static ZerkaDll& Instance() {
+        static ZerkaDll dll;
+        return dll;
+    }
+
+    int GetVersion(wchar_t* buffer, int capacity) const { return getVersion_(buffer, capacity); }
+
+    int Send(const wchar_t* command, const Call& c) const {
+        return command_(command, c.client, c.s1, c.s2, c.s3, c.i1, c.i2, c.i3, c.d1, c.d2, c.d3, c.so1, c.so2,
+                        c.so3, c.io1, c.io2, c.io3, c.do1, c.do2, c.do3);
+    }
+
+    int OpenClient() const { return Send(kOpenCommand, Call{}); }
+
+    bool Loaded() const { return getVersion_ && command_; }
+
+private:
+    ZerkaDll() {
+        module_ = LoadLibraryW(L"ZerkaExtension.dll");
+        if (!module_) return;
+        getVersion_ = reinterpret_cast<GetVersionFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "_QuonExtension_GetVersion@8")));
+        command_ = reinterpret_cast<CommandFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "_lIOO0Io11o111OIOI0IO0IO1o@92")));
+    }
+
+    HMODULE module_ = nullptr;
+    GetVersionFunction getVersion_ = nullptr;
+    CommandFunction command_ = nullptr;
+};
+
+class DllTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dll.Loaded()) << "ZerkaExtension.dll or its exports not found"; }
+
+    ZerkaDll& dll = ZerkaDll::Instance();
+};
+
+// The folder of the running test program, with a trailing backslash.
+inline std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+}  // namespace zerka::e2e

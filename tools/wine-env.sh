@@ -1,0 +1,56 @@
+# Sourced by tools/test and tools/demo: a private Wine prefix inside the build
+# folder and an Xvfb display of our own, stopped again when the caller exits.
+
+zerka_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+export WINEPREFIX="$zerka_root/build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+xvfb_pid=""
+
+stop_test_bed() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+
+start_xvfb() {
+  local display
+  for display in $(seq 91 140); do
+    [ -e "/tmp/.X$display-lock" ] && continue
+    [ -e "/tmp/.X11-unix/X$display" ] && continue
+    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    local i
+    for i in $(seq 1 50); do
+      if [ -e "/tmp/.X11-unix/X$display" ]; then export DISPLAY=":$display"; return 0; fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
+  done
+  echo "could not start Xvfb on any display from :91 to :140" >&2
+  return 1
+}
+
+prepare_wine_prefix() {
+  mkdir -p "$zerka_root/build"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "creating Wine prefix in $WINEPREFIX (takes a while the first time)"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  # Keep one server alive for the whole run instead of one per test program,
+  # and start Wine's own services now: started later, they would inherit a
+  # test runner's output pipe and keep it open after the tests end.
+  wineserver -p >/dev/null 2>&1 || true
+  wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+}
+
+start_test_bed() {
+  trap stop_test_bed EXIT
+  start_xvfb
+  prepare_wine_prefix
+}
