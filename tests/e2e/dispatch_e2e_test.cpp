@@ -2,6 +2,7 @@
 #include "zerka_dll.h"
 
 #include <array>
+#include <vector>
 
 namespace zerka::e2e {
 namespace {
@@ -97,6 +98,31 @@ TEST_F(Dispatch, OutputStringRuleAtTheCapacityEdges) {
         }
         for (size_t i = c.firstUntouched; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], L'#');
     }
+}
+
+std::wstring VersionValue(const std::vector<BYTE>& info, const wchar_t* name) {
+    wchar_t* value = nullptr;
+    UINT length = 0;
+    const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+    if (!VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&value), &length)) return L"";
+    return value;
+}
+
+TEST_F(Dispatch, CarriesVersionResource) {
+    const std::wstring path = ProgramFolder() + L"ZerkaExtension.dll";
+    DWORD ignored = 0;
+    std::vector<BYTE> info(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(info.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(info.size()), info.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(27, 2));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(27, 2));
+    EXPECT_EQ(VersionValue(info, L"ProductName"), L"ZerkaExtension");
+    EXPECT_EQ(VersionValue(info, L"FileVersion"), L"2.27.0.0");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+#include <vector>
+
 using zerka::host::CommandRegistry;
 using zerka::host::HandlerArgs;
 using zerka::host::Host;
@@ -62,4 +66,23 @@ TEST(CommandRegistry, InvokePassesArgumentsAndAnswersMinusOneWhenNothingMatches)
     EXPECT_EQ(registry.Invoke(host, u"Handle", args), -1);
     args.clientHandle = 2;
     EXPECT_EQ(registry.Invoke(host, u"Handle", args), -1);
+}
+
+TEST(CommandRegistry, ClientsOpenedFromManyThreadsGetDistinctHandles) {
+    zerka::testing::FakePlatform fake;
+    Host host(fake.Services());
+    constexpr int kThreads = 8, kPerThread = 50;
+    std::vector<std::vector<int32_t>> handles(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i) handles[t].push_back(host.Dispatch(zerka::host::kOpenCommandName.data(), {}));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    std::set<int32_t> distinct;
+    for (const auto& list : handles) distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), size_t(kThreads * kPerThread));
+    EXPECT_EQ(*distinct.begin(), 0);
+    EXPECT_EQ(*distinct.rbegin(), kThreads * kPerThread - 1);
 }
