@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "host/utility_commands.h"
+#include "settings/initialize_capture_settings.h"
 
 #include <string>
 
@@ -16,7 +17,6 @@ int32_t NotImplemented(Host&, const HandlerArgs&) {
     throw NotImplementedError(std::string("The command \"") + Name + "\" is not implemented yet.");
 }
 
-constexpr char kInitializeCaptureSettings[] = "InitializeCaptureSettings";
 constexpr char kCaptureCharts[] = "CaptureCharts";
 constexpr char kCaptureMetatrader[] = "CaptureMetatrader";
 constexpr char kEditMultilineText[] = "EditMultilineText";
@@ -29,7 +29,7 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry kCommandTable[] = {
-    {u"InitializeCaptureSettings", NotImplemented<kInitializeCaptureSettings>},
+    {u"InitializeCaptureSettings", settings::InitializeCaptureSettings},
     {u"CaptureCharts", NotImplemented<kCaptureCharts>},
     {u"CaptureMetatrader", NotImplemented<kCaptureMetatrader>},
     {u"EditMultilineText", NotImplemented<kEditMultilineText>},

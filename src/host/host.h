@@ -5,6 +5,7 @@
 #include "host/command_registry.h"
 #include "host/handler_args.h"
 #include "platform/platform.h"
+#include "settings/report_format.h"
 
 namespace zerka::host {
 
@@ -21,10 +22,12 @@ public:
 
     CommandRegistry& Registry() { return registry_; }
     platform::Services& Services() { return services_; }
+    settings::ReportFormatStore& ReportFormats() { return reportFormats_; }
 
 private:
     platform::Services services_;
     CommandRegistry registry_;
+    settings::ReportFormatStore reportFormats_;
 };
 
 inline constexpr std::u16string_view kOpenCommandName = u"Kx7QvRm2ZtWpH4nJcY8dLgBfS";

@@ -2,6 +2,8 @@
 // The small interfaces through which commands reach the outside world.
 // platform/win32 implements them for real; tests pass recording doubles.
 
+#include "core/culture/culture.h"
+
 #include <string>
 
 namespace zerka::platform {
@@ -31,11 +33,19 @@ public:
     virtual void ShowPlain(const std::u16string& text) = 0;
 };
 
+class Regional {
+public:
+    virtual ~Regional() = default;
+    // The calling thread's regional format, read anew on every call.
+    virtual Culture CurrentCulture() = 0;
+};
+
 // Everything a command may touch, owned by whoever builds the host.
 struct Services {
     Clipboard& clipboard;
     FileSystem& files;
     MessageBoxes& messageBoxes;
+    Regional& regional;
 };
 
 }  // namespace zerka::platform

@@ -95,6 +95,6 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
         void ShowPlain(const std::u16string&) override { throw std::runtime_error("no window"); }
     } boxes;
     zerka::testing::FakePlatform fake;
-    zerka::host::Host host({fake.clipboard, fake.files, boxes});
+    zerka::host::Host host({fake.clipboard, fake.files, boxes, fake.regional});
     EXPECT_EQ(host.Dispatch(nullptr, {}), -1);
 }

@@ -49,11 +49,18 @@ public:
     std::vector<std::u16string> shown;
 };
 
+class FakeRegional : public platform::Regional {
+public:
+    Culture CurrentCulture() override { return culture; }
+    Culture culture;
+};
+
 struct FakePlatform {
     FakeClipboard clipboard;
     FakeFileSystem files;
     FakeMessageBoxes messageBoxes;
-    platform::Services Services() { return {clipboard, files, messageBoxes}; }
+    FakeRegional regional;
+    platform::Services Services() { return {clipboard, files, messageBoxes, regional}; }
 };
 
 // A host over fake platform services, with helpers to send commands.

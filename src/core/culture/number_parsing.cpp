@@ -1,5 +1,7 @@
 #include "core/culture/number_parsing.h"
 
+#include "core/text/ascii_case.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -131,18 +133,10 @@ std::u16string_view TrimUnicodeWhiteSpace(std::u16string_view text) {
     return text;
 }
 
-std::optional<bool> ParseBooleanWord(std::u16string_view text) {
-    text = TrimUnicodeWhiteSpace(text);
-    const auto equalsIgnoringCase = [&](std::u16string_view word) {
-        if (text.size() != word.size()) return false;
-        for (size_t i = 0; i < word.size(); ++i) {
-            const char16_t c = text[i] >= 'A' && text[i] <= 'Z' ? char16_t(text[i] + 32) : text[i];
-            if (c != word[i]) return false;
-        }
-        return true;
-    };
-    if (equalsIgnoringCase(u"true")) return true;
-    if (equalsIgnoringCase(u"false")) return false;
+std::optional<bool> ParseBooleanWord(std::u16string_view value) {
+    value = TrimUnicodeWhiteSpace(value);
+    if (text::EqualsIgnoringAsciiCase(value, u"true")) return true;
+    if (text::EqualsIgnoringAsciiCase(value, u"false")) return false;
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "core/xml/xml_reader.h"
 
+#include "core/text/ascii_case.h"
 #include "core/text/utf.h"
 #include "core/xml/xml_chars.h"
 
@@ -225,8 +226,7 @@ private:
         const size_t at = pos_;
         pos_ += 2;
         const std::u16string_view target = ReadName("a processing instruction needs a target name");
-        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
-            (target[2] | 0x20) == 'l') {
+        if (text::EqualsIgnoringAsciiCase(target, u"xml")) {
             Fail("the XML declaration is allowed only at the very start of the document", at);
         }
         if (target.find(':') != std::u16string_view::npos) {

@@ -6,6 +6,7 @@
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_boxes.h"
+#include "platform/win32/win32_regional.h"
 #include "platform/win32/win32_text.h"
 
 namespace {
@@ -18,7 +19,8 @@ zerka::host::Host& ProcessHost() {
     static zerka::win32::Win32Clipboard clipboard;
     static zerka::win32::Win32FileSystem files;
     static zerka::win32::Win32MessageBoxes messageBoxes;
-    static zerka::host::Host host(zerka::platform::Services{clipboard, files, messageBoxes});
+    static zerka::win32::Win32Regional regional;
+    static zerka::host::Host host(zerka::platform::Services{clipboard, files, messageBoxes, regional});
     return host;
 }
 

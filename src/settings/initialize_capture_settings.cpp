@@ -1,0 +1,10 @@
+#include "settings/initialize_capture_settings.h"
+
+namespace zerka::settings {
+
+int32_t InitializeCaptureSettings(host::Host& host, const host::HandlerArgs& args) {
+    host.ReportFormats().Configure(args.clientHandle, static_cast<uint32_t>(args.i1), static_cast<uint32_t>(args.i2));
+    return 0;
+}
+
+}  // namespace zerka::settings
