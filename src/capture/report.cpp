@@ -33,6 +33,19 @@ std::u16string FillTemplate(const std::u16string& format, const std::u16string (
     return out;
 }
 
+// Sorts by entry time, keeping the given order of equal times. Keys and
+// indices are sorted instead of the records, which are large to move.
+void SortByEntryTime(std::vector<settings::TradeRecord>& trades) {
+    std::vector<std::pair<int64_t, size_t>> order;
+    order.reserve(trades.size());
+    for (size_t i = 0; i < trades.size(); ++i) order.emplace_back(trades[i].EntryTime.OrderKey(), i);
+    std::sort(order.begin(), order.end());
+    std::vector<settings::TradeRecord> sorted;
+    sorted.reserve(trades.size());
+    for (const auto& entry : order) sorted.push_back(std::move(trades[entry.second]));
+    trades.swap(sorted);
+}
+
 int DecimalsOf(const std::optional<std::u16string>& priceFormat) {
     // "0." followed by one "0" per decimal.
     return priceFormat && priceFormat->size() >= 2 ? static_cast<int>(priceFormat->size() - 2) : 0;
@@ -52,8 +65,7 @@ std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, c
                                  std::vector<settings::TradeRecord>& trades, const Culture& culture) {
     if (trades.empty()) return {};
     const std::u16string lineFormat = globalSettings.TradeLineFormat();
-    std::stable_sort(trades.begin(), trades.end(),
-                     [](const settings::TradeRecord& a, const settings::TradeRecord& b) { return a.CompareTo(b) < 0; });
+    SortByEntryTime(trades);
     const int decimals = DecimalsOf(globalSettings.PriceFormat());
     const std::optional<std::u16string>& datePattern = globalSettings.DateFormatText();
 

@@ -2,7 +2,7 @@
 // A calendar date with a time of day to the second and no time zone: the
 // wall-clock time the caller meant.
 
-#include <tuple>
+#include <cstdint>
 
 namespace zerka {
 
@@ -14,12 +14,14 @@ struct DateTime {
     int minute = 0;
     int second = 0;
 
-    friend bool operator==(const DateTime& a, const DateTime& b) { return a.Key() == b.Key(); }
-    friend bool operator!=(const DateTime& a, const DateTime& b) { return !(a == b); }
-    friend bool operator<(const DateTime& a, const DateTime& b) { return a.Key() < b.Key(); }
+    // A number that orders date-times as time does (for valid fields).
+    int64_t OrderKey() const {
+        return ((((int64_t(year) * 16 + month) * 32 + day) * 32 + hour) * 64 + minute) * 64 + second;
+    }
 
-private:
-    std::tuple<int, int, int, int, int, int> Key() const { return {year, month, day, hour, minute, second}; }
+    friend bool operator==(const DateTime& a, const DateTime& b) { return a.OrderKey() == b.OrderKey(); }
+    friend bool operator!=(const DateTime& a, const DateTime& b) { return !(a == b); }
+    friend bool operator<(const DateTime& a, const DateTime& b) { return a.OrderKey() < b.OrderKey(); }
 };
 
 // 1970-01-01 00:00:00, what every absent or unreadable date reads as.

@@ -76,6 +76,24 @@ TEST_F(Dispatch, ErrorIsShownInPlainMessageBoxAndAnswersMinusOne) {
     }
 }
 
+TEST_F(Dispatch, InitializeCaptureSettingsAcceptsEveryPacking) {
+    MessageBoxWatcher watcher;
+    const int first = dll.OpenClient();
+    const int second = dll.OpenClient();
+    for (int client : {first, second}) {
+        for (int i1 : {0, -1, 0x03020100, 0x7FFFFFFF}) {
+            for (int i2 : {0, 5, 261, 0x205, -1}) {
+                Call call;
+                call.client = client;
+                call.i1 = i1;
+                call.i2 = i2;
+                EXPECT_EQ(dll.Send(L"InitializeCaptureSettings", call), 0);
+            }
+        }
+    }
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
 TEST_F(Dispatch, OutputStringRuleAtTheCapacityEdges) {
     // "6LK344GEYWJjZGVmZ2g=" is the UTF-8 of a ten-unit text.
     const std::wstring expected = L"\u8CB7\u3044abcdefgh";

@@ -24,10 +24,10 @@ std::string Value(const XmlElement& e, const char16_t* name) {
 
 // One line per element: "{namespace}local a={ns}name=value ...", depth first.
 void Flatten(const XmlElement& e, std::string& out) {
-    out += "{" + Utf16ToUtf8(e.name.namespaceUri) + "}" + Utf16ToUtf8(e.name.localName);
+    out += "{" + Utf16ToUtf8(e.name.namespaceUri) + "}" + Utf16ToUtf8(e.name.LocalName());
     for (const auto& a : e.attributes) {
         if (a.name.namespaceUri == u"http://www.w3.org/2000/xmlns/") continue;
-        out += " {" + Utf16ToUtf8(a.name.namespaceUri) + "}" + Utf16ToUtf8(a.name.localName) + "=" +
+        out += " {" + Utf16ToUtf8(a.name.namespaceUri) + "}" + Utf16ToUtf8(a.name.LocalName()) + "=" +
                Utf16ToUtf8(a.value);
     }
     out += "\n";

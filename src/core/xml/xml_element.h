@@ -11,10 +11,12 @@ namespace zerka::xml {
 struct XmlName {
     std::u16string qualifiedName;  // as written, prefix included
     std::u16string namespaceUri;   // empty when the name is in no namespace
-    std::u16string localName;
+    size_t localStart = 0;         // where the local part starts, after "prefix:"
+
+    std::u16string_view LocalName() const { return std::u16string_view(qualifiedName).substr(localStart); }
 
     // True for a name without a namespace whose local part is `plainName`.
-    bool Is(std::u16string_view plainName) const { return namespaceUri.empty() && localName == plainName; }
+    bool Is(std::u16string_view plainName) const { return namespaceUri.empty() && LocalName() == plainName; }
 };
 
 struct XmlAttribute {

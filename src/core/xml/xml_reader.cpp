@@ -344,8 +344,12 @@ private:
                 ++pos_;
                 if (Peek() == '\n') ++pos_;  // CR LF is one line end
             } else if (c >= 0x20 && c < 0xD800) {
-                value.push_back(c);
-                ++pos_;
+                const size_t from = pos_;
+                while (pos_ < text_.size() && text_[pos_] >= 0x20 && text_[pos_] < 0xD800 && text_[pos_] != quote &&
+                       text_[pos_] != '<' && text_[pos_] != '&') {
+                    ++pos_;
+                }
+                value.append(text_.substr(from, pos_ - from));
             } else {
                 const size_t from = pos_;
                 StepChar();
@@ -375,7 +379,7 @@ private:
 
     XmlName ResolveName(std::u16string_view qualifiedName, bool isAttribute, size_t at) const {
         auto [prefix, local] = SplitQualifiedName(qualifiedName, at);
-        XmlName name{std::u16string(qualifiedName), {}, std::u16string(local)};
+        XmlName name{std::u16string(qualifiedName), {}, qualifiedName.size() - local.size()};
         if (prefix.empty()) {
             if (isAttribute) {
                 if (local == u"xmlns") name.namespaceUri = kXmlnsNamespace;
@@ -418,7 +422,7 @@ private:
         const size_t at = pos_;
         ++pos_;
         const std::u16string_view qualifiedName = ReadName("a start tag needs an element name");
-        std::vector<RawAttribute> raw;
+        raw_.clear();
         bool empty;
         for (;;) {
             const bool spaced = SkipSpace();
@@ -441,34 +445,41 @@ private:
             Expect(u"=", "\"=\" is expected after the attribute name");
             SkipSpace();
             ReadAttributeValue(attribute.value);
-            raw.push_back(std::move(attribute));
+            raw_.push_back(std::move(attribute));
         }
 
-        std::vector<std::u16string_view> written;
-        written.reserve(raw.size());
-        for (const RawAttribute& attribute : raw) written.push_back(attribute.qualifiedName);
-        CheckUnique(raw, written, "the attribute is given twice: ");
+        written_.clear();
+        bool anyPrefixed = false;
+        for (const RawAttribute& attribute : raw_) {
+            written_.push_back(attribute.qualifiedName);
+            anyPrefixed = anyPrefixed || attribute.qualifiedName.find(':') != std::u16string_view::npos;
+        }
+        CheckUnique(raw_, written_, "the attribute is given twice: ");
 
-        for (const RawAttribute& attribute : raw) {
+        for (const RawAttribute& attribute : raw_) {
             if (attribute.qualifiedName == u"xmlns") {
                 DeclareNamespace(u"", attribute.value, attribute.position);
             } else if (attribute.qualifiedName.substr(0, 6) == u"xmlns:") {
-                auto [prefix, local] = SplitQualifiedName(attribute.qualifiedName, attribute.position);
-                (void)prefix;
-                DeclareNamespace(local, attribute.value, attribute.position);
+                DeclareNamespace(SplitQualifiedName(attribute.qualifiedName, attribute.position).second,
+                                 attribute.value, attribute.position);
             }
         }
 
         element.name = ResolveName(qualifiedName, false, at);
-        element.attributes.reserve(raw.size());
-        std::vector<std::u16string> expanded;
-        expanded.reserve(raw.size());
-        for (RawAttribute& attribute : raw) {
-            XmlName name = ResolveName(attribute.qualifiedName, true, attribute.position);
-            expanded.push_back(name.namespaceUri + u'\n' + name.localName);
-            element.attributes.push_back({std::move(name), std::move(attribute.value)});
+        element.attributes.reserve(raw_.size());
+        for (RawAttribute& attribute : raw_) {
+            element.attributes.push_back(
+                {ResolveName(attribute.qualifiedName, true, attribute.position), std::move(attribute.value)});
         }
-        CheckUnique(raw, expanded, "two attributes have the same namespace and name: ");
+        // Without prefixes, names in no namespace are unique once the written names are.
+        if (anyPrefixed) {
+            std::vector<std::u16string> expanded;
+            expanded.reserve(element.attributes.size());
+            for (const XmlAttribute& attribute : element.attributes) {
+                expanded.push_back(attribute.name.namespaceUri + u'\n' + std::u16string(attribute.name.LocalName()));
+            }
+            CheckUnique(raw_, expanded, "two attributes have the same namespace and name: ");
+        }
         return empty;
     }
 
@@ -540,6 +551,9 @@ private:
     std::u16string_view text_;
     size_t pos_ = 0;
     std::vector<Binding> bindings_;
+    // Kept between start tags so their storage is reused.
+    std::vector<RawAttribute> raw_;
+    std::vector<std::u16string_view> written_;
 };
 
 }  // namespace
