@@ -51,7 +51,8 @@ SaveMode ReadSaveMode(const xml::XmlElement& element) {
                 known = true;
             }
         }
-        if (!known) Refuse(written, "is not one of OneFilePerChart, SingleFileVertical, SingleFileLeftToRightTopToBottom");
+        if (!known)
+            Refuse(written, "is not one of OneFilePerChart, SingleFileVertical, SingleFileLeftToRightTopToBottom");
         if (comma == std::u16string_view::npos) break;
         start = comma + 1;
     }

@@ -13,7 +13,9 @@ using namespace zerka::settings;
 
 namespace {
 
-ReadOptions Options32(const Culture& culture = zerka::testing::EnUs()) { return ReadOptions{culture, 32}; }
+ReadOptions Options32(const Culture& culture = zerka::testing::EnUs()) {
+    return ReadOptions{culture, 32};
+}
 
 std::optional<ChartCaptureSetting> ReadChart(const std::string& utf8, const ReadOptions& options = Options32()) {
     return ChartCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(utf8)), options);
@@ -169,7 +171,8 @@ TEST(ChartCaptureSetting, SaveModeNumbersAndNames) {
                   c.mode)
             << c.value;
     }
-    for (const std::string bad : {"singlefilevertical", "Vertical", "1,2", "2147483648", "  ", "1.0", "SingleFileVertical,"}) {
+    for (const std::string bad :
+         {"singlefilevertical", "Vertical", "1,2", "2147483648", "  ", "1.0", "SingleFileVertical,"}) {
         EXPECT_THROW(ReadChart("<ChartCaptureSetting SaveMode='" + bad + "'/>"), Error) << bad;
     }
 }
@@ -199,8 +202,9 @@ TEST(ChartCaptureSetting, StrictValuesRaiseErrors) {
     EXPECT_EQ(ErrorOf([] { ReadChart("<ChartCaptureSetting FileNameBase='{Symbol}_x'/>"); }), "<no error>");
     // The tolerant values never raise.
     EXPECT_EQ(ErrorOf([] {
-                  ReadChart("<ChartCaptureSetting CaptureTextOnlyLongerThan='-1' WaitAfterChartSizeChanged='x'"
-                            " ChartViewportStart='2023-01-01 00:00' CursorTime='soon'/>");
+                  ReadChart(
+                      "<ChartCaptureSetting CaptureTextOnlyLongerThan='-1' WaitAfterChartSizeChanged='x'"
+                      " ChartViewportStart='2023-01-01 00:00' CursorTime='soon'/>");
               }),
               "<no error>");
 }
@@ -221,7 +225,8 @@ TEST(ChartCaptureSetting, StrictNumbersAreCultureIndependent) {
                          .EntryPrice,
                      15);
     for (const std::string words : {"NaN", "Infinity", "-Infinity"}) {
-        EXPECT_NO_THROW(ReadChart("<ChartCaptureSetting><Target ChartAreaHeight='" + words + "'/></ChartCaptureSetting>"));
+        EXPECT_NO_THROW(
+            ReadChart("<ChartCaptureSetting><Target ChartAreaHeight='" + words + "'/></ChartCaptureSetting>"));
     }
     EXPECT_THROW(ReadChart("<ChartCaptureSetting><Target ChartAreaHeight='nan'/></ChartCaptureSetting>"), Error);
     EXPECT_THROW(ReadChart("<ChartCaptureSetting><Target ChartAreaHeight='1e400'/></ChartCaptureSetting>"), Error);
@@ -231,9 +236,7 @@ TEST(ChartCaptureSetting, WindowHandlesMustFitThePointerWidth) {
     const std::string document = "<ChartCaptureSetting><Target Window='4294967295'/></ChartCaptureSetting>";
     EXPECT_THROW(ReadChart(document, Options32()), OverflowError);
     EXPECT_EQ(ReadChart(document, ReadOptions{zerka::testing::EnUs(), 64})->Targets[0].Window, 4294967295);
-    EXPECT_EQ(ReadChart("<ChartCaptureSetting><Target Window='-2147483648'/></ChartCaptureSetting>")
-                  ->Targets[0]
-                  .Window,
+    EXPECT_EQ(ReadChart("<ChartCaptureSetting><Target Window='-2147483648'/></ChartCaptureSetting>")->Targets[0].Window,
               -2147483648LL);
     EXPECT_THROW(ReadChart("<ChartCaptureSetting><Target Window='12ab'/></ChartCaptureSetting>"), FormatError);
 }
@@ -252,8 +255,7 @@ TEST(ChartCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
         {"<ChartCaptureSetting><Target Window='x' Background='y'/><Trades><T IsBuy='z'/></Trades>"
          "</ChartCaptureSetting>",
          "\"Window\""},
-        {"<ChartCaptureSetting><Trades><T IsBuy='z'/></Trades><Target Window='x'/></ChartCaptureSetting>",
-         "\"IsBuy\""},
+        {"<ChartCaptureSetting><Trades><T IsBuy='z'/></Trades><Target Window='x'/></ChartCaptureSetting>", "\"IsBuy\""},
         {"<ChartCaptureSetting><Target><Texts><T EncodedContent='***'/></Texts></Target></ChartCaptureSetting>",
          "Base64"},
     };
@@ -312,11 +314,13 @@ TEST(MetatraderCaptureSetting, ReadsOnlyFirstTradesAndTextsAndIgnoresChartOnlyVa
 
 TEST(MetatraderCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
     const std::string message = ErrorOf([] {
-        ReadTerminal("<MetatraderCaptureSetting ShowImageCopiedToClipboardMessage='x'><Trades><T IsBuy='y'/>"
-                     "</Trades></MetatraderCaptureSetting>");
+        ReadTerminal(
+            "<MetatraderCaptureSetting ShowImageCopiedToClipboardMessage='x'><Trades><T IsBuy='y'/>"
+            "</Trades></MetatraderCaptureSetting>");
     });
     EXPECT_NE(message.find("ShowImageCopiedToClipboardMessage"), std::string::npos) << message;
-    EXPECT_NE(ErrorOf([] { ReadTerminal("<MetatraderCaptureSetting ChartDescriptionWindow='x' Window='y'/>"); })
-                  .find("\"Window\""),
+    EXPECT_NE(ErrorOf([] {
+                  ReadTerminal("<MetatraderCaptureSetting ChartDescriptionWindow='x' Window='y'/>");
+              }).find("\"Window\""),
               std::string::npos);
 }

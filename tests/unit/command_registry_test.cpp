@@ -14,8 +14,12 @@ using zerka::host::Host;
 
 namespace {
 
-int32_t ReturnsSeven(Host&, const HandlerArgs&) { return 7; }
-int32_t ReturnsClientHandle(Host&, const HandlerArgs& args) { return args.clientHandle + 100; }
+int32_t ReturnsSeven(Host&, const HandlerArgs&) {
+    return 7;
+}
+int32_t ReturnsClientHandle(Host&, const HandlerArgs& args) {
+    return args.clientHandle + 100;
+}
 
 }  // namespace
 
@@ -76,7 +80,8 @@ TEST(CommandRegistry, ClientsOpenedFromManyThreadsGetDistinctHandles) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i) handles[t].push_back(host.Dispatch(zerka::host::kOpenCommandName.data(), {}));
+            for (int i = 0; i < kPerThread; ++i)
+                handles[t].push_back(host.Dispatch(zerka::host::kOpenCommandName.data(), {}));
         });
     }
     for (auto& thread : threads) thread.join();

@@ -12,7 +12,9 @@ using namespace zerka::settings;
 
 namespace {
 
-std::string Utf8(const std::u16string& text) { return text::Utf16ToUtf8(text); }
+std::string Utf8(const std::u16string& text) {
+    return text::Utf16ToUtf8(text);
+}
 
 ReportFormat Format(uint8_t date, uint8_t words, uint8_t splitter, uint8_t trade, uint8_t digits) {
     ReportFormat format;
@@ -62,8 +64,7 @@ TEST(Report, WorkedExampleComesOutExactly) {
         "2023.11.20-12:30:00\r\n"
         "Line one\r\n"
         "Line two\r\n" +
-        kSeparator + "\r\n" +
-        "\r\n";
+        kSeparator + "\r\n" + "\r\n";
     EXPECT_EQ(ReportFile(Format(0, 2, 0, 0, 5), zerka::testing::EnUs()), expected);
 }
 
@@ -110,7 +111,8 @@ TEST(Report, UnconfiguredFormat) {
     std::vector<TradeRecord> none;
     EXPECT_EQ(ChartCapture::BuildTradesReport(unconfigured, u"X", none, zerka::testing::EnUs()), u"");
     std::vector<TradeRecord> one(1);
-    EXPECT_THROW(ChartCapture::BuildTradesReport(unconfigured, u"X", one, zerka::testing::EnUs()), InvalidOperationError);
+    EXPECT_THROW(ChartCapture::BuildTradesReport(unconfigured, u"X", one, zerka::testing::EnUs()),
+                 InvalidOperationError);
 
     // Without a date pattern, dates take the general date-and-time form.
     const std::vector<ChartText> texts = {{u"note", {2023, 11, 20, 13, 45, 0}}};
