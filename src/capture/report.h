@@ -52,8 +52,8 @@ public:
     const std::u16string& Text() const { return text_; }
 
 private:
-    const settings::ReportFormat& format_;
-    const Culture& culture_;
+    settings::ReportFormat format_;
+    Culture culture_;
     int32_t threshold_;
     std::u16string text_;
 };
