@@ -7,31 +7,34 @@ namespace zerka::host {
 
 ClientHandle CommandRegistry::NewClient() {
     std::lock_guard<std::mutex> lock(mutex_);
-    tables_.emplace_back();
+    tables_.push_back(std::make_shared<const ClientTable>());
     return static_cast<ClientHandle>(tables_.size() - 1);
 }
 
-CommandHandler CommandRegistry::Find(ClientHandle clientHandle, std::u16string_view command) const {
+std::shared_ptr<const CommandRegistry::ClientTable> CommandRegistry::GetTable(ClientHandle clientHandle) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (clientHandle < 0 || static_cast<size_t>(clientHandle) >= tables_.size()) return nullptr;
-    const ClientTable& table = tables_[static_cast<size_t>(clientHandle)];
-    auto entry = table.find(command);
-    return entry == table.end() ? nullptr : entry->second;
+    return tables_[static_cast<size_t>(clientHandle)];
 }
 
 void CommandRegistry::Register(ClientHandle clientHandle, std::u16string_view name, CommandHandler handler) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (clientHandle < 0 || static_cast<size_t>(clientHandle) >= tables_.size()) return;
-    ClientTable& table = tables_[static_cast<size_t>(clientHandle)];
-    if (!table.emplace(std::u16string(name), handler).second) {
+    std::shared_ptr<const ClientTable>& table = tables_[static_cast<size_t>(clientHandle)];
+    if (table->find(name) != table->end()) {
         throw InvalidOperationError("The command \"" + text::Utf16ToUtf8(name) +
                                     "\" is already registered for this client.");
     }
+    auto extended = std::make_shared<ClientTable>(*table);
+    extended->emplace(std::u16string(name), handler);
+    table = std::move(extended);
 }
 
 int32_t CommandRegistry::Invoke(Host& host, std::u16string_view command, const HandlerArgs& args) const {
-    const CommandHandler handler = Find(args.clientHandle, command);
-    return handler ? handler(host, args) : -1;
+    const auto table = GetTable(args.clientHandle);
+    if (!table) return -1;
+    const auto entry = table->find(command);
+    return entry == table->end() ? -1 : entry->second(host, args);
 }
 
 size_t CommandRegistry::ClientCount() const {

@@ -5,6 +5,7 @@
 #include "host/handler_args.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,29 +18,30 @@ using CommandHandler = int32_t (*)(Host& host, const HandlerArgs& args);
 
 class CommandRegistry {
 public:
+    using ClientTable = std::map<std::u16string, CommandHandler, std::less<>>;
+
     // Appends an empty table and returns its index.
     ClientHandle NewClient();
 
-    // The handler the client's table holds under that exact name, or null
-    // when the handle names no client or the table has no such entry.
-    CommandHandler Find(ClientHandle clientHandle, std::u16string_view command) const;
+    // A snapshot of the client's table, or null when the handle names no
+    // client. Tables are replaced, never changed, so a snapshot stays valid.
+    std::shared_ptr<const ClientTable> GetTable(ClientHandle clientHandle) const;
 
     // Adds name -> handler; does nothing for an unknown handle. Raises
     // InvalidOperationError when the table already holds the name, keeping
     // the first entry.
     void Register(ClientHandle clientHandle, std::u16string_view name, CommandHandler handler);
 
-    // -1 for an unknown handle or command, otherwise the handler's result.
-    // The lock is released before the handler runs: handlers show modal windows.
+    // -1 for an unknown handle or command (names compare exactly), otherwise
+    // the handler's result. No lock is held while the handler runs: handlers
+    // show modal windows.
     int32_t Invoke(Host& host, std::u16string_view command, const HandlerArgs& args) const;
 
     size_t ClientCount() const;
 
 private:
-    using ClientTable = std::map<std::u16string, CommandHandler, std::less<>>;
-
     mutable std::mutex mutex_;
-    std::vector<ClientTable> tables_;
+    std::vector<std::shared_ptr<const ClientTable>> tables_;
 };
 
 }  // namespace zerka::host

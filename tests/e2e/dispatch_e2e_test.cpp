@@ -9,6 +9,22 @@ namespace {
 
 class Dispatch : public DllTest {};
 
+// Runs alone in its own process (see CMakeLists.txt): no client is open yet.
+class FreshProcess : public DllTest {};
+
+TEST_F(FreshProcess, FirstClientsAreZeroAndOne) {
+    Call nonZero;
+    nonZero.client = 1;
+    EXPECT_EQ(dll.Send(kOpenCommand, nonZero), -1);
+    EXPECT_EQ(dll.OpenClient(), 0);
+    EXPECT_EQ(dll.OpenClient(), 1);
+    EXPECT_EQ(dll.Send(kOpenCommand, nonZero), -1);
+    Call unopened;
+    unopened.client = 2;  // equal to the number of clients
+    EXPECT_EQ(dll.Send(L"FileExists", unopened), -1);
+    EXPECT_EQ(dll.OpenClient(), 2);
+}
+
 TEST_F(Dispatch, VersionFollowsCapacityRule) {
     std::array<wchar_t, 8> buffer;
     for (int capacity : {7, 0, -1}) {

@@ -14,11 +14,15 @@ using zerka::host::Host;
 
 namespace {
 
-int32_t ReturnsSeven(Host&, const HandlerArgs&) {
-    return 7;
-}
-int32_t ReturnsClientHandle(Host&, const HandlerArgs& args) {
-    return args.clientHandle + 100;
+int32_t ReturnsSeven(Host&, const HandlerArgs&) { return 7; }
+int32_t ReturnsClientHandle(Host&, const HandlerArgs& args) { return args.clientHandle + 100; }
+
+// The handler under that name, or null when the client or the name is unknown.
+zerka::host::CommandHandler Find(const CommandRegistry& registry, int32_t client, std::u16string_view name) {
+    const auto table = registry.GetTable(client);
+    if (!table) return nullptr;
+    const auto entry = table->find(name);
+    return entry == table->end() ? nullptr : entry->second;
 }
 
 }  // namespace
@@ -35,23 +39,36 @@ TEST(CommandRegistry, FindsOnlyExactNamesOfKnownClients) {
     CommandRegistry registry;
     const auto client = registry.NewClient();
     registry.Register(client, u"Seven", ReturnsSeven);
-    EXPECT_EQ(registry.Find(client, u"Seven"), &ReturnsSeven);
+    EXPECT_EQ(Find(registry, client, u"Seven"), &ReturnsSeven);
     for (std::u16string_view other : {u"seven", u"Seven ", u" Seven", u"Sev", u""}) {
-        EXPECT_EQ(registry.Find(client, other), nullptr);
+        EXPECT_EQ(Find(registry, client, other), nullptr);
     }
-    EXPECT_EQ(registry.Find(-1, u"Seven"), nullptr);
-    EXPECT_EQ(registry.Find(1, u"Seven"), nullptr);
+    EXPECT_EQ(Find(registry, -1, u"Seven"), nullptr);
+    EXPECT_EQ(Find(registry, 1, u"Seven"), nullptr);
+}
+
+TEST(CommandRegistry, TableSnapshotsStayValidWhileTheTableGrows) {
+    CommandRegistry registry;
+    const auto client = registry.NewClient();
+    EXPECT_EQ(registry.GetTable(-1), nullptr);
+    EXPECT_EQ(registry.GetTable(1), nullptr);
+    const auto empty = registry.GetTable(client);
+    ASSERT_NE(empty, nullptr);
+    registry.Register(client, u"Seven", ReturnsSeven);
+    for (int i = 0; i < 100; ++i) registry.NewClient();
+    EXPECT_TRUE(empty->empty());
+    EXPECT_EQ(registry.GetTable(client)->size(), 1u);
 }
 
 TEST(CommandRegistry, RegisterIgnoresUnknownHandleAndRefusesDuplicates) {
     CommandRegistry registry;
     const auto client = registry.NewClient();
     registry.Register(5, u"Seven", ReturnsSeven);
-    EXPECT_EQ(registry.Find(5, u"Seven"), nullptr);
+    EXPECT_EQ(Find(registry, 5, u"Seven"), nullptr);
 
     registry.Register(client, u"Name", ReturnsSeven);
     EXPECT_THROW(registry.Register(client, u"Name", ReturnsClientHandle), zerka::InvalidOperationError);
-    EXPECT_EQ(registry.Find(client, u"Name"), &ReturnsSeven);
+    EXPECT_EQ(Find(registry, client, u"Name"), &ReturnsSeven);
 }
 
 TEST(CommandRegistry, InvokePassesArgumentsAndAnswersMinusOneWhenNothingMatches) {

@@ -36,7 +36,10 @@ TEST(Dispatch, EveryClientReceivesTheTenCommands) {
                                u"EditMultilineText", u"RenderMultilineText", u"GetLastRenderedImage",
                                u"DeleteFile", u"FileExists", u"Base64UTF8ToUnicodeString",
                                u"SetClipboardText"};
-    for (const char16_t* name : names) EXPECT_NE(t.host.Registry().Find(client, name), nullptr);
+    const auto table = t.host.Registry().GetTable(client);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->size(), std::size(names));
+    for (const char16_t* name : names) EXPECT_EQ(table->count(name), 1u) << zerka::text::Utf16ToUtf8(name);
 }
 
 TEST(Dispatch, UnknownHandlesAndNamesAnswerMinusOneSilently) {
