@@ -6,10 +6,12 @@ namespace zerka::settings {
 
 namespace {
 
-// The description and delivery values both documents share, read in their
-// common order from "FileNameBase" to "CaptureTextOnlyLongerThan".
-template <typename Setting>
-void ReadSharedValues(const XmlElement& element, const ReadOptions& options, Setting& setting) {
+// "SaveFolder" to "CaptureTextOnlyLongerThan", in the order both documents
+// read them.
+void ReadSharedValues(const XmlElement& element, const ReadOptions& options, CaptureSettingCommon& setting) {
+    SaveTarget target = ReadSaveTarget(element);
+    setting.SaveFolder = std::move(target.saveFolder);
+    setting.ClipboardHorizontal = target.clipboardHorizontal;
     setting.FileNameBase = StrictValue::FileNameBase(element);
     setting.ChartDescriptionFontName = XmlValue::GetString(element, u"ChartDescriptionFontName", u"MS Gothic");
     setting.ChartDescriptionFontSize = StrictValue::Float(element, u"ChartDescriptionFontSize", u"36");
@@ -23,13 +25,6 @@ void ReadSharedValues(const XmlElement& element, const ReadOptions& options, Set
     setting.TextAppPath = XmlValue::GetString(element, u"TextAppPath", u"");
     setting.CaptureTextOnlyLongerThan =
         XmlValue::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
-}
-
-template <typename Setting>
-void ReadSaveTargetInto(const XmlElement& element, Setting& setting) {
-    SaveTarget target = ReadSaveTarget(element);
-    setting.SaveFolder = std::move(target.saveFolder);
-    setting.ClipboardHorizontal = target.clipboardHorizontal;
 }
 
 }  // namespace
@@ -52,7 +47,6 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
     if (!element.name.Is(u"ChartCaptureSetting")) return std::nullopt;
     ChartCaptureSetting setting;
     setting.SaveMode = ReadSaveMode(element);
-    ReadSaveTargetInto(element, setting);
     ReadSharedValues(element, options, setting);
     setting.WaitAfterChartSizeChanged = XmlValue::GetUInt32(element, u"WaitAfterChartSizeChanged", 0, options.culture);
     setting.ForceRedrawAfterChartSizeChanged =
@@ -75,7 +69,6 @@ std::optional<MetatraderCaptureSetting> MetatraderCaptureSetting::FromXml(const 
                                                                           const ReadOptions& options) {
     if (!element.name.Is(u"MetatraderCaptureSetting")) return std::nullopt;
     MetatraderCaptureSetting setting;
-    ReadSaveTargetInto(element, setting);
     ReadSharedValues(element, options, setting);
     setting.Window = StrictValue::Window(element, u"Window", options.pointerBits);
     setting.ChartDescriptionWindow = StrictValue::Window(element, u"ChartDescriptionWindow", options.pointerBits);

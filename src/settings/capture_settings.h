@@ -18,7 +18,28 @@ struct ReadOptions {
     int pointerBits = static_cast<int>(sizeof(void*) * 8);  // window handles must fit
 };
 
-struct ChartCaptureSetting {
+// What both documents say about the description line, the delivery and the
+// report, read by the same rules from the same attributes.
+struct CaptureSettingCommon {
+    std::u16string ChartDescriptionFontName;
+    float ChartDescriptionFontSize = 36;
+    Colour ChartDescriptionColor = 0xFF000000;
+    bool PrintDescription = false;
+    DateTime ChartViewportStart;
+    DateTime ChartViewportEnd;
+    DateTime DefaultChartViewTime;
+    std::optional<std::u16string> SaveFolder;  // none: the clipboard
+    bool ClipboardHorizontal = false;
+    std::u16string FileNameBase;
+    bool OpenImageAfterCapture = false;
+    std::u16string ImageAppPath;
+    std::u16string TextAppPath;
+    uint32_t CaptureTextOnlyLongerThan = 2;
+    bool ShowImageCopiedToClipboardMessage = true;
+    DateTime CursorTime;
+};
+
+struct ChartCaptureSetting : CaptureSettingCommon {
     struct Target {
         std::u16string Symbol;
         std::u16string TimeframeText;
@@ -33,55 +54,23 @@ struct ChartCaptureSetting {
 
     std::vector<Target> Targets;
     settings::SaveMode SaveMode = settings::SaveMode::OneFilePerChart;
-    std::u16string ChartDescriptionFontName;
-    float ChartDescriptionFontSize = 36;
-    Colour ChartDescriptionColor = 0xFF000000;
-    bool PrintDescription = false;
-    DateTime ChartViewportStart;
-    DateTime ChartViewportEnd;
-    DateTime DefaultChartViewTime;
-    std::optional<std::u16string> SaveFolder;  // none: the clipboard
-    std::u16string FileNameBase;
-    bool OpenImageAfterCapture = false;
-    std::u16string ImageAppPath;
-    std::u16string TextAppPath;
-    uint32_t CaptureTextOnlyLongerThan = 2;
     uint32_t WaitAfterChartSizeChanged = 0;
     bool ForceRedrawAfterChartSizeChanged = true;
-    bool ShowImageCopiedToClipboardMessage = true;
     std::vector<TradeRecord> Trades;
-    DateTime CursorTime;
-    bool ClipboardHorizontal = false;
 
     // None when the root is not named "ChartCaptureSetting"; raises for the
     // first unreadable strict value, in reading order.
     static std::optional<ChartCaptureSetting> FromXml(const XmlElement& element, const ReadOptions& options);
 };
 
-struct MetatraderCaptureSetting {
-    std::u16string ChartDescriptionFontName;
-    float ChartDescriptionFontSize = 36;
-    Colour ChartDescriptionColor = 0xFF000000;
-    bool PrintDescription = false;
-    DateTime ChartViewportStart;
-    DateTime ChartViewportEnd;
-    DateTime DefaultChartViewTime;
-    std::optional<std::u16string> SaveFolder;  // none: the clipboard
-    std::u16string FileNameBase;
-    bool OpenImageAfterCapture = false;
-    std::u16string ImageAppPath;
-    std::u16string TextAppPath;
-    uint32_t CaptureTextOnlyLongerThan = 2;
+struct MetatraderCaptureSetting : CaptureSettingCommon {
     WindowHandle Window = 0;
     WindowHandle ChartDescriptionWindow = 0;
     Colour Background = 0xFF000000;
     double ChartAreaHeight = 1;
-    bool ShowImageCopiedToClipboardMessage = true;
     std::vector<TradeRecord> Trades;
     std::vector<ChartText> Texts;
-    DateTime CursorTime;
     std::u16string Symbol;
-    bool ClipboardHorizontal = false;
 
     // None when the root is not named "MetatraderCaptureSetting".
     static std::optional<MetatraderCaptureSetting> FromXml(const XmlElement& element, const ReadOptions& options);

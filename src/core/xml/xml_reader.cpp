@@ -42,7 +42,11 @@ public:
         ReadElementTree(root);
         ReadMisc();
         if (!AtEnd()) {
-            Fail(Peek() == '<' ? "only one root element is allowed" : "text is not allowed after the root element");
+            size_t units;
+            const bool elementFollows =
+                Peek() == '<' && pos_ + 1 < text_.size() && IsNameStartChar(CodePointAt(pos_ + 1, units));
+            Fail(elementFollows ? "only one root element is allowed"
+                                : "only comments, processing instructions and white space may follow the root element");
         }
         return root;
     }
@@ -90,18 +94,19 @@ private:
         return pos_ > start;
     }
 
-    // The code point at pos_ and its length in units; kInvalidCodePoint for an
+    // The code point at `at` and its length in units; kInvalidCodePoint for an
     // unpaired surrogate.
-    char32_t CodePoint(size_t& units) const {
-        const char16_t c = text_[pos_];
+    char32_t CodePointAt(size_t at, size_t& units) const {
+        const char16_t c = text_[at];
         units = 1;
         if (c < 0xD800 || c > 0xDFFF) return c;
-        if (c <= 0xDBFF && pos_ + 1 < text_.size() && text_[pos_ + 1] >= 0xDC00 && text_[pos_ + 1] <= 0xDFFF) {
+        if (c <= 0xDBFF && at + 1 < text_.size() && text_[at + 1] >= 0xDC00 && text_[at + 1] <= 0xDFFF) {
             units = 2;
-            return 0x10000 + ((c - 0xD800) << 10) + (text_[pos_ + 1] - 0xDC00);
+            return 0x10000 + ((c - 0xD800) << 10) + (text_[at + 1] - 0xDC00);
         }
         return kInvalidCodePoint;
     }
+    char32_t CodePoint(size_t& units) const { return CodePointAt(pos_, units); }
 
     // Checks one character of the document and steps over it.
     void StepChar() {

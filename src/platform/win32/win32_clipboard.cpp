@@ -14,16 +14,35 @@ struct GlobalFreer {
 };
 using GlobalMemory = std::unique_ptr<void, GlobalFreer>;
 
+// A hidden message-only window to own the clipboard while it is changed.
+// NOTE: Opening the clipboard without a window lets EmptyClipboard leave it
+// without an owner, and under Wine two such openers do not exclude each other.
+class OwnerWindow {
+public:
+    OwnerWindow()
+        : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+    ~OwnerWindow() {
+        if (window_) DestroyWindow(window_);
+    }
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_;
+};
+
 // Holds the clipboard open for the lifetime of the object.
 class OpenedClipboard {
 public:
-    OpenedClipboard() {
+    explicit OpenedClipboard(HWND owner) {
         // NOTE: Another program may hold the clipboard for a moment (a
         // clipboard viewer reading our last change); retry a few times.
         constexpr int kAttempts = 5;
         for (int attempt = 0; attempt < kAttempts && !opened_; ++attempt) {
             if (attempt > 0) Sleep(20);
-            opened_ = OpenClipboard(nullptr) != FALSE;
+            opened_ = OpenClipboard(owner) != FALSE;
         }
     }
     ~OpenedClipboard() {
@@ -49,7 +68,10 @@ bool Win32Clipboard::SetText(const std::u16string& text) {
     std::memcpy(target, text.c_str(), bytes);
     GlobalUnlock(memory.get());
 
-    OpenedClipboard clipboard;
+    // The data stays on the clipboard after its owner window is destroyed.
+    OwnerWindow owner;
+    if (!owner.Handle()) return false;
+    OpenedClipboard clipboard(owner.Handle());
     if (!clipboard || !EmptyClipboard()) return false;
     if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return false;
     // The system owns the memory from here on.
