@@ -23,13 +23,13 @@ std::u16string MakeDocument(int trades, int texts) {
     for (int i = 0; i < trades; ++i) {
         const int day = 1 + i % 28, hour = i % 24;
         xml += "<Trade IsBuy='" + std::string(i % 2 ? "true" : "false") + "' EntryTime='2023.11." +
-               std::to_string(day) + " " + (hour < 10 ? "0" : "") + std::to_string(hour) +
-               ":15' ExitTime='2023.11." + std::to_string(day) + " 23:40:30' EntryPrice='1.0" +
-               std::to_string(9000 + i % 999) + "' ExitPrice='1.09375' ProfitInPips='" + std::to_string(i % 97) +
-               ".5'/>\n";
+               std::to_string(day) + " " + (hour < 10 ? "0" : "") + std::to_string(hour) + ":15' ExitTime='2023.11." +
+               std::to_string(day) + " 23:40:30' EntryPrice='1.0" + std::to_string(9000 + i % 999) +
+               "' ExitPrice='1.09375' ProfitInPips='" + std::to_string(i % 97) + ".5'/>\n";
     }
-    xml += "</Trades>\n<Target Symbol='EURUSD' TimeframeText='H1' Window='131072' Background='16777215'"
-           " ChartAreaHeight='0.8'>\n<Texts>\n";
+    xml +=
+        "</Trades>\n<Target Symbol='EURUSD' TimeframeText='H1' Window='131072' Background='16777215'"
+        " ChartAreaHeight='0.8'>\n<Texts>\n";
     for (int i = 0; i < texts; ++i) {
         xml += "<Text Time='2023.11.20 10:" + std::string(i % 60 < 10 ? "0" : "") + std::to_string(i % 60) +
                "' Content='Breakout above the range, note " + std::to_string(i) + "'/>\n";

@@ -9,9 +9,9 @@
 namespace {
 
 using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*,
-                                        int, int, int, double, double, double, wchar_t*, wchar_t*, wchar_t*,
-                                        int*, int*, int*, double*, double*, double*);
+using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
+                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
+                                        double*, double*, double*);
 
 void PrintExportTable(HMODULE module) {
     const auto* base = reinterpret_cast<const BYTE*>(module);
@@ -49,8 +49,8 @@ int main() {
     const int length = getVersion(version, 16);
     std::printf("version: %ls (%d characters)\n", version, length);
 
-    const int client = command(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int client = command(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     std::printf("opened client: %d\n", client);
 
     int exists = -1;

@@ -23,8 +23,7 @@ void ReadSharedValues(const XmlElement& element, const ReadOptions& options, Cap
     setting.OpenImageAfterCapture = StrictValue::Boolean(element, u"OpenImageAfterCapture", u"false");
     setting.ImageAppPath = XmlValue::GetString(element, u"ImageAppPath", u"");
     setting.TextAppPath = XmlValue::GetString(element, u"TextAppPath", u"");
-    setting.CaptureTextOnlyLongerThan =
-        XmlValue::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
+    setting.CaptureTextOnlyLongerThan = XmlValue::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
 }
 
 }  // namespace
@@ -42,8 +41,7 @@ std::optional<ChartCaptureSetting::Target> ChartCaptureSetting::Target::FromXml(
     return target;
 }
 
-std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement& element,
-                                                                const ReadOptions& options) {
+std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement& element, const ReadOptions& options) {
     if (!element.name.Is(u"ChartCaptureSetting")) return std::nullopt;
     ChartCaptureSetting setting;
     setting.SaveMode = ReadSaveMode(element);

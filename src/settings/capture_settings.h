@@ -14,7 +14,7 @@
 namespace zerka::settings {
 
 struct ReadOptions {
-    Culture culture;  // for the regional number readers of the records
+    Culture culture;                                        // for the regional number readers of the records
     int pointerBits = static_cast<int>(sizeof(void*) * 8);  // window handles must fit
 };
 

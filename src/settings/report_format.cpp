@@ -35,8 +35,8 @@ void ReportFormat::SetDirectionWords(uint8_t format) {
         const char16_t* shortWord;
     };
     constexpr Words kWords[] = {
-        {u"Long", u"Short"}, {u"L", u"S"}, {u"Buy", u"Sell"}, {u"B", u"S"},
-        {u"\u8CB7\u3044", u"\u58F2\u308A"}, {u"\u8CB7", u"\u58F2"},
+        {u"Long", u"Short"},    {u"L", u"S"}, {u"Buy", u"Sell"}, {u"B", u"S"}, {u"\u8CB7\u3044", u"\u58F2\u308A"},
+        {u"\u8CB7", u"\u58F2"},
     };
     // Unlike the other choices, unknown values take the words of value 2.
     const Words& words = format < std::size(kWords) ? kWords[format] : kWords[2];

@@ -18,8 +18,8 @@ std::u16string TextOf(const XmlElement& element, std::u16string_view attributeNa
 }
 
 std::string Describe(std::u16string_view attributeName, const std::u16string& value) {
-    return "The attribute \"" + text::Utf16ToUtf8(attributeName) + "\" has the value \"" +
-           text::Utf16ToUtf8(value) + "\", ";
+    return "The attribute \"" + text::Utf16ToUtf8(attributeName) + "\" has the value \"" + text::Utf16ToUtf8(value) +
+           "\", ";
 }
 
 [[noreturn]] void Refuse(ParseStatus status, std::u16string_view attributeName, const std::u16string& value,
@@ -30,8 +30,7 @@ std::string Describe(std::u16string_view attributeName, const std::u16string& va
     throw FormatError(Describe(attributeName, value) + "which is not " + expected + ".");
 }
 
-int64_t StrictInteger(const XmlElement& element, std::u16string_view attributeName, int64_t minimum,
-                      int64_t maximum) {
+int64_t StrictInteger(const XmlElement& element, std::u16string_view attributeName, int64_t minimum, int64_t maximum) {
     const std::u16string value = TextOf(element, attributeName, u"0");
     const auto parsed = ParseInteger(value, Culture::Invariant(), minimum, maximum);
     if (!parsed.ok()) Refuse(parsed.status, attributeName, value, "a decimal integer");

@@ -88,16 +88,15 @@ bool ReadLiteral(std::u16string_view& text, char16_t c) {
 
 std::optional<DateTime> ParseDocumentDateTime(std::u16string_view text) {
     DateTime t;
-    const bool shapeMatches = ReadDigits(text, 4, 4, t.year) && ReadLiteral(text, '.') &&
-                              ReadDigits(text, 1, 2, t.month) && ReadLiteral(text, '.') &&
-                              ReadDigits(text, 1, 2, t.day) && ReadLiteral(text, ' ') &&
-                              ReadDigits(text, 2, 2, t.hour) && ReadLiteral(text, ':') &&
-                              ReadDigits(text, 2, 2, t.minute);
+    const bool shapeMatches =
+        ReadDigits(text, 4, 4, t.year) && ReadLiteral(text, '.') && ReadDigits(text, 1, 2, t.month) &&
+        ReadLiteral(text, '.') && ReadDigits(text, 1, 2, t.day) && ReadLiteral(text, ' ') &&
+        ReadDigits(text, 2, 2, t.hour) && ReadLiteral(text, ':') && ReadDigits(text, 2, 2, t.minute);
     if (!shapeMatches) return std::nullopt;
     if (!text.empty() && !(ReadLiteral(text, ':') && ReadDigits(text, 2, 2, t.second))) return std::nullopt;
     if (!text.empty()) return std::nullopt;
-    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
-        t.hour > 23 || t.minute > 59 || t.second > 59) {
+    if (t.year < 1 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) || t.hour > 23 ||
+        t.minute > 59 || t.second > 59) {
         return std::nullopt;
     }
     return t;

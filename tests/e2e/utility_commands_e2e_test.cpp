@@ -29,8 +29,8 @@ public:
             L"\"" + ProgramFolder() + L"clipboard_holder.exe\" ZerkaTestClipboardHeld ZerkaTestClipboardRelease";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                  &startup, &process_);
+        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process_);
         holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
     }
     ~ClipboardHolder() {
@@ -162,12 +162,8 @@ TEST_F(UtilityCommands, FileExistsAnswersForFilesOnly) {
         int expected;
     };
     const Case cases[] = {
-        {file, 1},
-        {folder, 0},
-        {folder + L"missing.txt", 0},
-        {folder + L"no-such-folder\\x.txt", 0},
-        {L"", 0},
-        {L"bad|name", 0},
+        {file, 1}, {folder, 0},      {folder + L"missing.txt", 0}, {folder + L"no-such-folder\\x.txt", 0},
+        {L"", 0},  {L"bad|name", 0},
     };
     for (const Case& c : cases) {
         int answer = -7;

@@ -11,9 +11,9 @@
 namespace zerka::e2e {
 
 using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*,
-                                        int, int, int, double, double, double, wchar_t*, wchar_t*, wchar_t*,
-                                        int*, int*, int*, double*, double*, double*);
+using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
+                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
+                                        double*, double*, double*);
 
 inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 
@@ -46,8 +46,8 @@ public:
     int GetVersion(wchar_t* buffer, int capacity) const { return getVersion_(buffer, capacity); }
 
     int Send(const wchar_t* command, const Call& c) const {
-        return command_(command, c.client, c.s1, c.s2, c.s3, c.i1, c.i2, c.i3, c.d1, c.d2, c.d3, c.so1, c.so2,
-                        c.so3, c.io1, c.io2, c.io3, c.do1, c.do2, c.do3);
+        return command_(command, c.client, c.s1, c.s2, c.s3, c.i1, c.i2, c.i3, c.d1, c.d2, c.d3, c.so1, c.so2, c.so3,
+                        c.io1, c.io2, c.io3, c.do1, c.do2, c.do3);
     }
 
     int OpenClient() const { return Send(kOpenCommand, Call{}); }

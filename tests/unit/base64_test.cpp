@@ -18,8 +18,8 @@ TEST(Base64, DecodesValidTexts) {
         {u"TWFu", "Man"},
         {u"TWE=", "Ma"},
         {u"TQ==", "M"},
-        {u"TW\r\nFu", "Man"},           // line break inside
-        {u" T W\tF u ", "Man"},         // spaces and tabs anywhere
+        {u"TW\r\nFu", "Man"},    // line break inside
+        {u" T W\tF u ", "Man"},  // spaces and tabs anywhere
         {u"+/+/", "\xFB\xFF\xBF"},
         {u"    ", ""},
     };
@@ -32,9 +32,9 @@ TEST(Base64, DecodesValidTexts) {
 
 TEST(Base64, RefusesInvalidTexts) {
     const std::u16string cases[] = {
-        u"TWF",        // not a multiple of four
-        u"TW=u",       // fill before data
-        u"T===",       // three fill characters
+        u"TWF",   // not a multiple of four
+        u"TW=u",  // fill before data
+        u"T===",  // three fill characters
         u"====",
         u"TQ==TWFu",   // data after the fill
         u"-_-_",       // URL-safe alphabet

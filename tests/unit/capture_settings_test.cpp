@@ -13,9 +13,7 @@ using namespace zerka::settings;
 
 namespace {
 
-ReadOptions Options32(const Culture& culture = zerka::testing::EnUs()) {
-    return ReadOptions{culture, 32};
-}
+ReadOptions Options32(const Culture& culture = zerka::testing::EnUs()) { return ReadOptions{culture, 32}; }
 
 std::optional<ChartCaptureSetting> ReadChart(const std::string& utf8, const ReadOptions& options = Options32()) {
     return ChartCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(utf8)), options);

@@ -32,10 +32,10 @@ TEST(Dispatch, OpenCommandOpensClientsOnlyWithHandleZero) {
 TEST(Dispatch, EveryClientReceivesTheTenCommands) {
     TestHost t;
     const auto client = t.Open();
-    const char16_t* names[] = {u"InitializeCaptureSettings", u"CaptureCharts", u"CaptureMetatrader",
-                               u"EditMultilineText", u"RenderMultilineText", u"GetLastRenderedImage",
-                               u"DeleteFile", u"FileExists", u"Base64UTF8ToUnicodeString",
-                               u"SetClipboardText"};
+    const char16_t* names[] = {
+        u"InitializeCaptureSettings", u"CaptureCharts",        u"CaptureMetatrader", u"EditMultilineText",
+        u"RenderMultilineText",       u"GetLastRenderedImage", u"DeleteFile",        u"FileExists",
+        u"Base64UTF8ToUnicodeString", u"SetClipboardText"};
     const auto table = t.host.Registry().GetTable(client);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->size(), std::size(names));

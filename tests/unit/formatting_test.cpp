@@ -66,7 +66,7 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroOnFifteenDigits) {
         {0.5, 0, "1"},
         {1.5, 0, "2"},
         {-0.5, 0, "-1"},
-        {-0.004, 2, "0.00"},    // rounds to zero: no minus sign
+        {-0.004, 2, "0.00"},  // rounds to zero: no minus sign
         {-0.0, 3, "0.000"},
         {0, 0, "0"},
         {9.9999, 2, "10.00"},
@@ -76,7 +76,7 @@ TEST(FormatFixed, RoundsHalfAwayFromZeroOnFifteenDigits) {
         {0.000012345, 5, "0.00001"},
         {0.000015, 5, "0.00002"},
         {1e-20, 3, "0.000"},
-        {1.1, 20, "1.10000000000000000000"},   // beyond 15 digits: zeros
+        {1.1, 20, "1.10000000000000000000"},  // beyond 15 digits: zeros
         {0.1 + 0.2, 16, "0.3000000000000000"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8(FormatFixed(c.value, c.decimals, EnUs())), c.expected) << c.value;

@@ -59,17 +59,17 @@ TEST(ParseDouble, FollowsTheCulturesSeparators) {
     };
     const Case cases[] = {
         {u"1.23456", EnUs(), true, 1.23456},
-        {u"1.23456", DeDe(), true, 123456},   // the point groups digits there
-        {u"1.23456", FrFr(), false, 0},       // and means nothing here
+        {u"1.23456", DeDe(), true, 123456},  // the point groups digits there
+        {u"1.23456", FrFr(), false, 0},      // and means nothing here
         {u"1,5", DeDe(), true, 1.5},
         {u"1,5", EnUs(), true, 15},
         {u"1,234,567.5", EnUs(), true, 1234567.5},
         {u"1.234.567,5", DeDe(), true, 1234567.5},
         {u"1\u00A0234,5", FrFr(), true, 1234.5},
-        {u"1 234,5", FrFr(), true, 1234.5},   // typed space for a non-breaking one
+        {u"1 234,5", FrFr(), true, 1234.5},  // typed space for a non-breaking one
         {u"1 234.5", EnUs(), false, 0},
-        {u",5", EnUs(), false, 0},            // grouping only after a digit
-        {u"1.5,0", EnUs(), false, 0},         // and only before the decimal separator
+        {u",5", EnUs(), false, 0},     // grouping only after a digit
+        {u"1.5,0", EnUs(), false, 0},  // and only before the decimal separator
         {u".5", EnUs(), true, 0.5},
         {u"5.", EnUs(), true, 5},
         {u"  -2.5e3 ", EnUs(), true, -2500},

@@ -27,12 +27,7 @@ TEST(OutputString, WritesWholeTextOnlyWhenItFits) {
         size_t written;           // units written
     };
     const Case cases[] = {
-        {11, u"0123456789", 11},
-        {16, u"0123456789", 11},
-        {10, u"", 1},
-        {1, u"", 1},
-        {0, u"", 0},
-        {-1, u"", 0},
+        {11, u"0123456789", 11}, {16, u"0123456789", 11}, {10, u"", 1}, {1, u"", 1}, {0, u"", 0}, {-1, u"", 0},
     };
     for (const Case& c : cases) {
         auto buffer = Fresh();
@@ -46,9 +41,7 @@ TEST(OutputString, WritesWholeTextOnlyWhenItFits) {
     }
 }
 
-TEST(OutputString, NullBufferIsIgnored) {
-    WriteOutputString(nullptr, 20, u"text");
-}
+TEST(OutputString, NullBufferIsIgnored) { WriteOutputString(nullptr, 20, u"text"); }
 
 TEST(Version, FollowsCapacityRule) {
     EXPECT_EQ(zerka::host::VersionText(), u"2.027");

@@ -12,9 +12,7 @@ using namespace zerka::settings;
 
 namespace {
 
-std::string Utf8(const std::u16string& text) {
-    return text::Utf16ToUtf8(text);
-}
+std::string Utf8(const std::u16string& text) { return text::Utf16ToUtf8(text); }
 
 ReportFormat Format(uint8_t date, uint8_t words, uint8_t splitter, uint8_t trade, uint8_t digits) {
     ReportFormat format;

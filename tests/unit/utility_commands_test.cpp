@@ -76,15 +76,15 @@ TEST_F(UtilityCommands, Base64DecodesIntoOutputUnderCapacityRule) {
         std::u16string expected;  // buffer contents; "#" means untouched
     };
     const Case cases[] = {
-        {u"6LK344GE", 3, 0, u"\u8CB7\u3044"},     // two units and the terminator fit
-        {u"6LK3\r\n44GE", 3, 0, u"\u8CB7\u3044"}, // line break skipped
-        {u"6LK344GE", 2, 0, u""},                 // does not fit: empty text
+        {u"6LK344GE", 3, 0, u"\u8CB7\u3044"},      // two units and the terminator fit
+        {u"6LK3\r\n44GE", 3, 0, u"\u8CB7\u3044"},  // line break skipped
+        {u"6LK344GE", 2, 0, u""},                  // does not fit: empty text
         {u"6LK344GE", 0, 0, u"#"},
-        {u"!!!!", 0, 0, u"#"},                    // capacity 0: not even decoded
+        {u"!!!!", 0, 0, u"#"},  // capacity 0: not even decoded
         {u"", 5, 0, u"#"},
         {u"!!!!", 5, -1, u"#"},
         {u"6LK34", 5, -1, u"#"},
-        {u"gA==", 5, 0, u"\uFFFD"},               // not UTF-8
+        {u"gA==", 5, 0, u"\uFFFD"},  // not UTF-8
     };
     for (const Case& c : cases) {
         std::array<char16_t, 8> buffer;

@@ -40,9 +40,9 @@ struct CatalogueReader {
             std::string base;
             for (const std::string& b : reader.bases) base += b;
             reader.cases.push_back({Attribute(attributes, "ID"), Attribute(attributes, "TYPE"),
-                                    reader.root + base + Attribute(attributes, "URI"),
-                                    Attribute(attributes, "VERSION"), Attribute(attributes, "EDITION"),
-                                    Attribute(attributes, "RECOMMENDATION"), Attribute(attributes, "NAMESPACE")});
+                                    reader.root + base + Attribute(attributes, "URI"), Attribute(attributes, "VERSION"),
+                                    Attribute(attributes, "EDITION"), Attribute(attributes, "RECOMMENDATION"),
+                                    Attribute(attributes, "NAMESPACE")});
         }
     }
 

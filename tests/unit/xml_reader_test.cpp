@@ -82,7 +82,7 @@ TEST(XmlReader, ReadsElementsAttributesAndChildrenInOrder) {
 
 TEST(XmlReader, NormalisesAttributeValues) {
     const XmlElement root = Parse("<a v=\"x\ty\nz\r\nw\rq\" r=\"&#9;&#10;&#13;&#x41;&#x1F600;\" s=\" lead \"/>");
-    EXPECT_EQ(Value(root, u"v"), "x y z w q");  // literal tab and line ends become spaces
+    EXPECT_EQ(Value(root, u"v"), "x y z w q");                // literal tab and line ends become spaces
     EXPECT_EQ(Value(root, u"r"), "\t\n\rA\xF0\x9F\x98\x80");  // references keep their characters
     EXPECT_EQ(Value(root, u"s"), " lead ");
 }

@@ -125,8 +125,10 @@ TEST(TradeRecord, ComparesByEntryTimeAlone) {
 
 TEST(ChartText, ContentWinsOverEncodedContent) {
     const std::string encoded = text::EncodeBase64("line one\r\n<b>&\"two\"");
-    const auto texts = Element("<Texts><T Time='2023.11.20 10:00' Content='Breakout' EncodedContent='!!'/>"
-                               "<T EncodedContent='" + encoded + "'/><T Content=''/><T/></Texts>");
+    const auto texts = Element(
+        "<Texts><T Time='2023.11.20 10:00' Content='Breakout' EncodedContent='!!'/>"
+        "<T EncodedContent='" +
+        encoded + "'/><T Content=''/><T/></Texts>");
     const auto read = ChartText::ArrayFromXml(&texts);
     ASSERT_EQ(read.size(), 4u);
     EXPECT_EQ(read[0].Content, u"Breakout");

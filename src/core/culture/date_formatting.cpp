@@ -59,9 +59,7 @@ std::u16string FormatDate(std::u16string_view pattern, const DateTime& t, const 
                 if (i + 1 < pattern.size()) out.push_back(pattern[i + 1]);
                 i += 2;
                 continue;
-            case '%':
-                i += 1;
-                continue;
+            case '%': i += 1; continue;
             default: out.append(run, c); break;
         }
         i += run;

@@ -38,13 +38,16 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
         uint8_t secondLow = 0x80, secondHigh = 0xBF;
         char32_t cp = 0;
         if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2; cp = lead & 0x1F;
+            length = 2;
+            cp = lead & 0x1F;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3; cp = lead & 0x0F;
+            length = 3;
+            cp = lead & 0x0F;
             if (lead == 0xE0) secondLow = 0xA0;
             if (lead == 0xED) secondHigh = 0x9F;
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4; cp = lead & 0x07;
+            length = 4;
+            cp = lead & 0x07;
             if (lead == 0xF0) secondLow = 0x90;
             if (lead == 0xF4) secondHigh = 0x8F;
         } else {
@@ -55,10 +58,16 @@ std::u16string Utf8ToUtf16(std::string_view bytes) {
         size_t j = i + 1;
         bool complete = true;
         for (int k = 1; k < length; ++k, ++j) {
-            if (j >= n) { complete = false; break; }
+            if (j >= n) {
+                complete = false;
+                break;
+            }
             const uint8_t b = static_cast<uint8_t>(bytes[j]);
             const bool inRange = (k == 1) ? (b >= secondLow && b <= secondHigh) : IsContinuation(b);
-            if (!inRange) { complete = false; break; }
+            if (!inRange) {
+                complete = false;
+                break;
+            }
             cp = (cp << 6) | (b & 0x3F);
         }
         if (complete) {
@@ -76,8 +85,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -102,8 +110,6 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string AsciiToUtf16(std::string_view ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
+std::u16string AsciiToUtf16(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 }  // namespace zerka::text

@@ -139,8 +139,7 @@ private:
 
     // Prefix and local part of a qualified name; fails unless it is one
     // name or two names joined by one colon.
-    std::pair<std::u16string_view, std::u16string_view> SplitQualifiedName(std::u16string_view name,
-                                                                          size_t at) const {
+    std::pair<std::u16string_view, std::u16string_view> SplitQualifiedName(std::u16string_view name, size_t at) const {
         const size_t colon = name.find(':');
         if (colon == std::u16string_view::npos) return {{}, name};
         const std::u16string_view prefix = name.substr(0, colon);
@@ -405,8 +404,7 @@ private:
     }
 
     template <typename Key>
-    void CheckUnique(const std::vector<RawAttribute>& raw, const std::vector<Key>& keys,
-                     const char* what) const {
+    void CheckUnique(const std::vector<RawAttribute>& raw, const std::vector<Key>& keys, const char* what) const {
         if (keys.size() <= 8) {
             for (size_t i = 1; i < keys.size(); ++i) {
                 for (size_t j = 0; j < i; ++j) {
@@ -493,8 +491,7 @@ private:
         pos_ += 2;
         const std::u16string_view name = ReadName("an end tag needs an element name");
         if (name != open.name.qualifiedName) {
-            Fail("the end tag " + Quote(name) + " does not match the start tag " + Quote(open.name.qualifiedName),
-                 at);
+            Fail("the end tag " + Quote(name) + " does not match the start tag " + Quote(open.name.qualifiedName), at);
         }
         SkipSpace();
         Expect(u">", "the end tag is not closed with \">\"");

@@ -13,8 +13,7 @@ namespace zerka::xml {
 // and column (UTF-16 units, both counted from 1) where reading stopped.
 class XmlError : public Error {
 public:
-    XmlError(const std::string& message, size_t line, size_t column)
-        : Error(message), line_(line), column_(column) {}
+    XmlError(const std::string& message, size_t line, size_t column) : Error(message), line_(line), column_(column) {}
     const char* kind() const noexcept override { return "XmlError"; }
     size_t Line() const { return line_; }
     size_t Column() const { return column_; }

@@ -32,10 +32,10 @@ int __stdcall QuonExtension_GetVersion(wchar_t* buffer, int bufferLengthInChars)
     return zerka::host::GetVersion(Utf16(buffer), bufferLengthInChars);
 }
 
-int __stdcall lIOO0Io11o111OIOI0IO0IO1o(
-    const wchar_t* command, int clientHandle, const wchar_t* s1, const wchar_t* s2, const wchar_t* s3,
-    int i1, int i2, int i3, double d1, double d2, double d3, wchar_t* so1, wchar_t* so2, wchar_t* so3,
-    int* io1, int* io2, int* io3, double* do1, double* do2, double* do3) {
+int __stdcall lIOO0Io11o111OIOI0IO0IO1o(const wchar_t* command, int clientHandle, const wchar_t* s1, const wchar_t* s2,
+                                        const wchar_t* s3, int i1, int i2, int i3, double d1, double d2, double d3,
+                                        wchar_t* so1, wchar_t* so2, wchar_t* so3, int* io1, int* io2, int* io3,
+                                        double* do1, double* do2, double* do3) {
     zerka::host::HandlerArgs args;
     args.clientHandle = clientHandle;
     args.s1 = Utf16(s1);

@@ -4,8 +4,6 @@
 
 namespace zerka::win32 {
 
-void Win32MessageBoxes::ShowPlain(const std::u16string& text) {
-    MessageBoxW(nullptr, Wide(text), L"", MB_OK);
-}
+void Win32MessageBoxes::ShowPlain(const std::u16string& text) { MessageBoxW(nullptr, Wide(text), L"", MB_OK); }
 
 }  // namespace zerka::win32

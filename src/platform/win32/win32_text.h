@@ -10,16 +10,10 @@ namespace zerka::win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Win32 wide strings are UTF-16");
 
-inline const wchar_t* Wide(const std::u16string& text) {
-    return reinterpret_cast<const wchar_t*>(text.c_str());
-}
+inline const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-inline const char16_t* Utf16(const wchar_t* text) {
-    return reinterpret_cast<const char16_t*>(text);
-}
+inline const char16_t* Utf16(const wchar_t* text) { return reinterpret_cast<const char16_t*>(text); }
 
-inline char16_t* Utf16(wchar_t* text) {
-    return reinterpret_cast<char16_t*>(text);
-}
+inline char16_t* Utf16(wchar_t* text) { return reinterpret_cast<char16_t*>(text); }
 
 }  // namespace zerka::win32
