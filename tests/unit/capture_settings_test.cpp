@@ -34,32 +34,37 @@ std::string ErrorOf(Read read) {
     return "<no error>";
 }
 
+// The defaults both documents share.
+void ExpectCommonDefaults(const CaptureSettingCommon& s) {
+    EXPECT_EQ(s.SaveFolder, u"{Desktop}");
+    EXPECT_FALSE(s.ClipboardHorizontal);
+    EXPECT_EQ(s.FileNameBase, u"ZerkaCapture-");
+    EXPECT_EQ(s.ChartDescriptionFontName, u"MS Gothic");
+    EXPECT_EQ(s.ChartDescriptionFontSize, 36.0f);
+    EXPECT_EQ(s.ChartDescriptionColor, 0xFF000000u);
+    EXPECT_FALSE(s.PrintDescription);
+    EXPECT_EQ(s.ChartViewportStart, kDefaultDate);
+    EXPECT_EQ(s.ChartViewportEnd, kDefaultDate);
+    EXPECT_EQ(s.DefaultChartViewTime, kDefaultDate);
+    EXPECT_FALSE(s.OpenImageAfterCapture);
+    EXPECT_EQ(s.ImageAppPath, u"");
+    EXPECT_EQ(s.TextAppPath, u"");
+    EXPECT_EQ(s.CaptureTextOnlyLongerThan, 2u);
+    EXPECT_TRUE(s.ShowImageCopiedToClipboardMessage);
+    EXPECT_EQ(s.CursorTime, kDefaultDate);
+}
+
 }  // namespace
 
 TEST(ChartCaptureSetting, EmptyRootGivesAllDefaults) {
     const auto s = ReadChart("<ChartCaptureSetting/>");
     ASSERT_TRUE(s);
+    ExpectCommonDefaults(*s);
     EXPECT_EQ(s->SaveMode, SaveMode::OneFilePerChart);
-    EXPECT_EQ(s->SaveFolder, u"{Desktop}");
-    EXPECT_FALSE(s->ClipboardHorizontal);
-    EXPECT_EQ(s->FileNameBase, u"ZerkaCapture-");
-    EXPECT_EQ(s->ChartDescriptionFontName, u"MS Gothic");
-    EXPECT_EQ(s->ChartDescriptionFontSize, 36.0f);
-    EXPECT_EQ(s->ChartDescriptionColor, 0xFF000000u);
-    EXPECT_FALSE(s->PrintDescription);
-    EXPECT_EQ(s->ChartViewportStart, kDefaultDate);
-    EXPECT_EQ(s->ChartViewportEnd, kDefaultDate);
-    EXPECT_EQ(s->DefaultChartViewTime, kDefaultDate);
-    EXPECT_FALSE(s->OpenImageAfterCapture);
-    EXPECT_EQ(s->ImageAppPath, u"");
-    EXPECT_EQ(s->TextAppPath, u"");
-    EXPECT_EQ(s->CaptureTextOnlyLongerThan, 2u);
     EXPECT_EQ(s->WaitAfterChartSizeChanged, 0u);
     EXPECT_TRUE(s->ForceRedrawAfterChartSizeChanged);
-    EXPECT_TRUE(s->ShowImageCopiedToClipboardMessage);
     EXPECT_TRUE(s->Targets.empty());
     EXPECT_TRUE(s->Trades.empty());
-    EXPECT_EQ(s->CursorTime, kDefaultDate);
 
     // Empty values count as missing.
     const auto empty = ReadChart("<ChartCaptureSetting FileNameBase='' SaveFolder='' ChartDescriptionFontName=''/>");
@@ -266,24 +271,13 @@ TEST(ChartCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
 TEST(MetatraderCaptureSetting, EmptyRootGivesAllDefaults) {
     const auto s = ReadTerminal("<MetatraderCaptureSetting/>");
     ASSERT_TRUE(s);
-    EXPECT_EQ(s->SaveFolder, u"{Desktop}");
-    EXPECT_FALSE(s->ClipboardHorizontal);
-    EXPECT_EQ(s->FileNameBase, u"ZerkaCapture-");
-    EXPECT_EQ(s->ChartDescriptionFontName, u"MS Gothic");
-    EXPECT_EQ(s->ChartDescriptionFontSize, 36.0f);
-    EXPECT_EQ(s->ChartDescriptionColor, 0xFF000000u);
-    EXPECT_FALSE(s->PrintDescription);
-    EXPECT_EQ(s->ChartViewportStart, kDefaultDate);
-    EXPECT_FALSE(s->OpenImageAfterCapture);
-    EXPECT_EQ(s->CaptureTextOnlyLongerThan, 2u);
+    ExpectCommonDefaults(*s);
     EXPECT_EQ(s->Window, 0);
     EXPECT_EQ(s->ChartDescriptionWindow, 0);
     EXPECT_EQ(s->Background, 0xFF000000u);
     EXPECT_DOUBLE_EQ(s->ChartAreaHeight, 1.0);
-    EXPECT_TRUE(s->ShowImageCopiedToClipboardMessage);
     EXPECT_TRUE(s->Trades.empty());
     EXPECT_TRUE(s->Texts.empty());
-    EXPECT_EQ(s->CursorTime, kDefaultDate);
     EXPECT_EQ(s->Symbol, u"");
     EXPECT_FALSE(ReadTerminal("<ChartCaptureSetting/>"));
 }
