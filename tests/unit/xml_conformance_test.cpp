@@ -1,6 +1,7 @@
 // Runs the W3C XML conformance suite: every XML 1.0 (fifth edition) case
 // without a document type declaration must be accepted when well-formed and
-// refused when not. The suite's catalogue is read with libexpat.
+// refused when not, and every one with a declaration refused. The suite's
+// catalogue is read with libexpat.
 
 #include "core/text/utf.h"
 #include "core/xml/xml_reader.h"
@@ -74,6 +75,15 @@ std::u16string DeclaredEncoding(const std::u16string& text) {
     return encoding;
 }
 
+bool IsEncodingName(const std::u16string& name) {
+    const auto letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(name[0])) return false;
+    for (char16_t c : name) {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+    }
+    return true;
+}
+
 // The document as a caller would hand it over: UTF-16 text. Fails for bytes
 // in an encoding other than UTF-8 and UTF-16, for bytes not valid in their
 // encoding and for a declaration at odds with the bytes: such documents never
@@ -93,8 +103,10 @@ bool DecodeDocument(const std::string& bytes, std::u16string& text) {
         text = zerka::text::Utf8ToUtf16(body);
         if (zerka::text::Utf16ToUtf8(text) != body) return false;
     }
+    // A malformed encoding name is the reader's to refuse; a well-formed one
+    // must agree with the bytes.
     const std::u16string encoding = DeclaredEncoding(text);
-    if (encoding.empty()) return true;
+    if (encoding.empty() || !IsEncodingName(encoding)) return true;
     return utf16 ? encoding == u"utf-16" : (encoding == u"utf-8" || encoding == u"us-ascii");
 }
 
@@ -108,7 +120,7 @@ bool Applies(const SuiteCase& c) {
 
 }  // namespace
 
-TEST(XmlConformance, W3cSuiteWithoutDocumentTypes) {
+TEST(XmlConformance, W3cSuite) {
     const std::string suite = ZERKA_XML_SUITE_DIR;
     const std::string catalogue = ReadBytes(suite + "/cleaned/xmlconf-flattened.xml");
     ASSERT_FALSE(catalogue.empty()) << "the XML conformance suite is missing under " << suite
@@ -122,15 +134,13 @@ TEST(XmlConformance, W3cSuiteWithoutDocumentTypes) {
     ASSERT_EQ(XML_Parse(parser, catalogue.data(), static_cast<int>(catalogue.size()), 1), XML_STATUS_OK);
     XML_ParserFree(parser);
 
-    size_t run = 0, accepted = 0, refused = 0;
+    size_t run = 0, accepted = 0, refused = 0, withDocumentType = 0;
     std::vector<std::string> wrong;
     for (const SuiteCase& c : reader.cases) {
         if (!Applies(c)) continue;
         const std::string bytes = ReadBytes(c.path);
         std::u16string text;
         if (bytes.empty() || !DecodeDocument(bytes, text)) continue;
-        if (text.find(u"<!DOCTYPE") != std::u16string::npos) continue;
-        ++run;
         bool wellFormed = true;
         std::string error;
         try {
@@ -139,6 +149,13 @@ TEST(XmlConformance, W3cSuiteWithoutDocumentTypes) {
             wellFormed = false;
             error = e.what();
         }
+        // Document types are refused whatever the case says; "<!DOCTYPE"
+        // inside a comment or CDATA section is no document type.
+        if (error.find("document type declarations are not accepted") != std::string::npos) {
+            ++withDocumentType;
+            continue;
+        }
+        ++run;
         (wellFormed ? accepted : refused)++;
         if (wellFormed != (c.type != "not-wf")) wrong.push_back(c.id + " (" + c.type + ") " + error);
     }
@@ -146,5 +163,7 @@ TEST(XmlConformance, W3cSuiteWithoutDocumentTypes) {
     for (const std::string& w : wrong) list += "  " + w + "\n";
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << run << " cases judged wrongly:\n" << list;
     EXPECT_GT(run, 250u);  // the suite was found and the selection is not empty
-    std::printf("conformance: %zu cases run, %zu accepted, %zu refused\n", run, accepted, refused);
+    EXPECT_GT(withDocumentType, 1000u);
+    std::printf("conformance: %zu cases run, %zu accepted, %zu refused; %zu with a document type, all refused\n", run,
+                accepted, refused, withDocumentType);
 }
