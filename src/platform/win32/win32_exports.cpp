@@ -29,7 +29,12 @@ zerka::host::Host& ProcessHost() {
 extern "C" {
 
 int __stdcall QuonExtension_GetVersion(wchar_t* buffer, int bufferLengthInChars) {
-    return zerka::host::GetVersion(Utf16(buffer), bufferLengthInChars);
+    try {
+        return zerka::host::GetVersion(Utf16(buffer), bufferLengthInChars);
+    } catch (...) {
+        // Only running out of memory for the text can get here; nothing was written.
+        return -2;
+    }
 }
 
 int __stdcall lIOO0Io11o111OIOI0IO0IO1o(const wchar_t* command, int clientHandle, const wchar_t* s1, const wchar_t* s2,
