@@ -76,7 +76,10 @@ void BuildReport(benchmark::State& state) {
     settings::ReportFormat format;
     format.Configure(0, 2, 0, 0, 5, true);
     for (auto _ : state) {
+        // The report sorts the trades in place: each run starts from the document's order.
+        state.PauseTiming();
         settings::ChartCaptureSetting copy = setting;
+        state.ResumeTiming();
         capture::ChartReportDocument document(format, options.culture, copy);
         for (const auto& target : copy.Targets) document.AppendTarget(target);
         benchmark::DoNotOptimize(document.Text());
