@@ -51,14 +51,19 @@ int DecimalsOf(const std::optional<std::u16string>& priceFormat) {
     return priceFormat && priceFormat->size() >= 2 ? static_cast<int>(priceFormat->size() - 2) : 0;
 }
 
+// The date with the pattern, or the general date-and-time form without one.
+std::u16string FormatDatePart(const std::optional<std::u16string>& datePattern, const DateTime& t,
+                              const Culture& culture) {
+    return datePattern ? FormatDate(*datePattern, t, culture) : FormatGeneralDate(t, culture);
+}
+
 }  // namespace
 
 namespace ChartCapture {
 
 std::u16string FormatDateTime(const std::optional<std::u16string>& datePattern, const DateTime& t,
                               const Culture& culture) {
-    std::u16string date = datePattern ? FormatDate(*datePattern, t, culture) : FormatGeneralDate(t, culture);
-    return date + FormatDate(u"-HH:mm:ss", t, culture);
+    return FormatDatePart(datePattern, t, culture) + FormatDate(u"-HH:mm:ss", t, culture);
 }
 
 std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, const std::u16string& symbol,
@@ -79,8 +84,7 @@ std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, c
             FormatDateTime(datePattern, trade.ExitTime, culture),
             FormatFixed(trade.ExitPrice, decimals, culture),
             trade.ProfitInPips + u" pips",
-            datePattern ? FormatDate(*datePattern, trade.EntryTime, culture)
-                        : FormatGeneralDate(trade.EntryTime, culture),
+            FormatDatePart(datePattern, trade.EntryTime, culture),
             symbol,
         };
         AppendLine(out, FillTemplate(lineFormat, values));

@@ -1,7 +1,6 @@
 #include "host/utility_commands.h"
 
 #include "core/text/base64.h"
-#include "core/text/utf.h"
 #include "host/output_string.h"
 
 namespace zerka::host {
@@ -48,9 +47,7 @@ int32_t Base64Utf8ToUnicodeString(Host&, const HandlerArgs& args) {
     return Guarded([&] {
         const std::u16string_view encoded = InputText(args.s1);
         if (encoded.empty() || args.i1 <= 0) return 0;
-        const auto bytes = text::DecodeBase64(encoded);
-        if (!bytes) return -1;
-        WriteOutputString(args.so1, args.i1, text::Utf8ToUtf16(*bytes));
+        WriteOutputString(args.so1, args.i1, text::DecodeBase64Utf8(encoded));
         return 0;
     });
 }

@@ -58,7 +58,7 @@ double Double(const XmlElement& element, std::u16string_view attributeName, std:
 float Float(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
     const double value = Double(element, attributeName, defaultText);
     if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
-        Refuse(ParseStatus::OutOfRange, attributeName, TextOf(element, attributeName, defaultText), "");
+        Refuse(ParseStatus::OutOfRange, attributeName, TextOf(element, attributeName, defaultText), "a number");
     }
     return static_cast<float>(value);
 }

@@ -88,8 +88,7 @@ Parsed<double> ParseDouble(std::u16string_view text, const Culture& culture) {
         } else if (!sawDecimal && Consume(text, culture.decimalSeparator)) {
             sawDecimal = true;
             ascii.push_back('.');
-        } else if (sawDigit && !sawDecimal && ConsumeGroupSeparator(text, culture)) {
-        } else {
+        } else if (!sawDigit || sawDecimal || !ConsumeGroupSeparator(text, culture)) {
             break;
         }
     }

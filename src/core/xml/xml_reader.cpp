@@ -144,9 +144,10 @@ private:
         if (colon == std::u16string_view::npos) return {{}, name};
         const std::u16string_view prefix = name.substr(0, colon);
         const std::u16string_view local = name.substr(colon + 1);
-        const bool localStartsName = !local.empty() && local[0] != '-' && local[0] != '.' && !IsDigit(local[0]) &&
-                                     local[0] != 0xB7 && !(local[0] >= 0x300 && local[0] <= 0x36F) &&
-                                     !(local[0] >= 0x203F && local[0] <= 0x2040);
+        // The name was read as name characters, so a surrogate here starts a
+        // supplementary character, and every one of those may start a name.
+        const bool localStartsName =
+            !local.empty() && (IsNameStartChar(local[0]) || (local[0] >= 0xD800 && local[0] <= 0xDBFF));
         if (prefix.empty() || !localStartsName || local.find(':') != std::u16string_view::npos) {
             Fail("the name " + Quote(name) + " is not a valid qualified name", at);
         }
