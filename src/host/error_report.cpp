@@ -7,6 +7,18 @@
 
 namespace zerka::host {
 
+std::u16string CurrentExceptionMessage() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return u"There was not enough memory to complete the command.";
+    } catch (const std::exception& e) {
+        return text::Utf8ToUtf16(e.what());
+    } catch (...) {
+        return u"An error of unknown kind was raised.";
+    }
+}
+
 std::u16string DescribeCurrentException() {
     std::string description;
     try {

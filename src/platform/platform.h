@@ -1,19 +1,97 @@
 #pragma once
 // The small interfaces through which commands reach the outside world.
 // platform/win32 implements them for real; tests pass recording doubles.
+// Window handles are opaque integers here; 0 names no window.
 
 #include "core/culture/culture.h"
+#include "core/date_time.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+namespace zerka::image {
+class Image;
+}
 
 namespace zerka::platform {
 
-class Clipboard {
+using WindowHandle = int64_t;
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
+};
+
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    friend bool operator==(const Rect& a, const Rect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+};
+
+// The user32 steps of a window capture. None of them reports failure: with
+// a handle that names no window they do nothing and read zeros.
+class Windows {
 public:
-    virtual ~Clipboard() = default;
-    // Replaces the clipboard's contents with the text; false when the
-    // clipboard could not be opened or set.
-    virtual bool SetText(const std::u16string& text) = 0;
+    virtual ~Windows() = default;
+    virtual WindowHandle Parent(WindowHandle window) = 0;
+    // The top-level window that contains `window`; 0 for no window.
+    virtual WindowHandle Root(WindowHandle window) = 0;
+    // showCmd of the window's placement record (prepared with length 44, all
+    // else zero, read whatever the call returned).
+    virtual uint32_t ShowState(WindowHandle window) = 0;
+    virtual void Show(WindowHandle window, uint32_t showCommand) = 0;
+    virtual void Update(WindowHandle window) = 0;
+    virtual bool IsEnabled(WindowHandle window) = 0;
+    virtual void Enable(WindowHandle window, bool enabled) = 0;
+    // A synchronous keystroke message.
+    virtual void SendKeyMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+    // RedrawWindow with no rectangle and no region.
+    virtual void Redraw(WindowHandle window, uint32_t flags) = 0;
+    virtual Rect ClientRect(WindowHandle window) = 0;
+    virtual Point ClientToScreen(WindowHandle window, Point point) = 0;
+};
+
+// The calling thread's window messages.
+class MessagePump {
+public:
+    virtual ~MessagePump() = default;
+    // Dispatches every message waiting in the thread's queue, then returns.
+    virtual void ProcessPending() = 0;
+    // Lets the time pass while the thread's messages are dispatched. Raises
+    // ArgumentError above 2147483647 ms, the longest a timer can wait.
+    virtual void WaitDispatching(uint32_t milliseconds) = 0;
+    // Blocks the thread without dispatching anything.
+    virtual void Sleep(uint32_t milliseconds) = 0;
+};
+
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // Copies the width x height block of screen pixels whose top-left corner
+    // is `origin` into `target` at (0, 0), made opaque; clipped to the target.
+    // An empty block copies nothing. Raises with the failed step.
+    virtual void Copy(image::Image& target, Point origin, int32_t width, int32_t height) = 0;
+};
+
+// The system-wide mouse pointer.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual Point Position() = 0;
+    virtual void MoveTo(Point position) = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual DateTime LocalNow() = 0;
 };
 
 enum class DeleteOutcome { Deleted, NotFound, Failed };
@@ -24,13 +102,93 @@ public:
     virtual DeleteOutcome Remove(const std::u16string& path) = 0;
     // True only for an existing file, never for a folder or an unreadable path.
     virtual bool IsExistingFile(const std::u16string& path) = 0;
+    // True when anything (file or folder) stands under the name.
+    virtual bool Exists(const std::u16string& path) = 0;
+    // Creates the folder with its missing parents; an existing folder is
+    // fine. Raises with the reason.
+    virtual void CreateFolders(const std::u16string& path) = 0;
+    // Writes the bytes under a temporary name in the same folder and renames
+    // it to `path`, so no partial file ever stands under the final name.
+    // Never replaces an existing file. Raises with the reason.
+    virtual void WriteNewFile(const std::u16string& path, const std::vector<uint8_t>& bytes) = 0;
 };
+
+// One clipboard entry: a picture (with its PNG encoding), a text, or both.
+struct ClipboardEntry {
+    const image::Image* picture = nullptr;
+    const std::vector<uint8_t>* png = nullptr;
+    std::optional<std::u16string> text;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Replaces the clipboard's contents with the text; false when the
+    // clipboard could not be opened or set.
+    virtual bool SetText(const std::u16string& text) = 0;
+    // One try: empties the clipboard and hands the entry over so that it stays
+    // after the DLL unloads. Raises with the reason when it cannot.
+    virtual void Replace(const ClipboardEntry& entry) = 0;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // The user's desktop folder without a trailing backslash; empty if none.
+    virtual std::u16string DesktopFolder() = 0;
+    // Opens the file with the application registered for its type. Raises
+    // with the reason.
+    virtual void OpenDocument(const std::u16string& path) = 0;
+    // Starts the program with the argument string; not waited for. Raises
+    // with the reason.
+    virtual void StartProgram(const std::u16string& program, const std::u16string& arguments) = 0;
+};
+
+enum class MessageIcon { None, Warning };
 
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
     // A modal box with no caption, an OK button and no icon.
     virtual void ShowPlain(const std::u16string& text) = 0;
+    // A modal box with an OK button, owned by `owner` when it is a window.
+    virtual void Show(const std::u16string& text, const std::u16string& caption, MessageIcon icon,
+                      WindowHandle owner) = 0;
+};
+
+struct FontSpec {
+    std::u16string family;  // replaced by an existing family when missing
+    float sizePoints = 0;   // greater than 0
+    bool bold = false;
+};
+
+struct TextSize {
+    float width = 0;
+    float height = 0;
+};
+
+// One-line text on a picture, with the drawing library's default layout.
+class TextDrawing {
+public:
+    virtual ~TextDrawing() = default;
+    // The layout box of the text as drawing it on `surface` would make it.
+    virtual TextSize Measure(const image::Image& surface, const FontSpec& font, const std::u16string& text) = 0;
+    // Draws the text with its box's top-left corner at (x, y), clipped to the
+    // picture, in a solid 0xAARRGGBB colour.
+    virtual void Draw(image::Image& surface, const FontSpec& font, uint32_t colour, const std::u16string& text,
+                      float x, float y) = 0;
+};
+
+struct DatePick {
+    bool accepted = false;
+    std::optional<std::u16string> selectedText;  // none when no entry was selected
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The modal date picker over the candidate texts.
+    virtual DatePick PickDate(const std::vector<std::u16string>& candidates, int32_t defaultIndex) = 0;
 };
 
 class Regional {
@@ -40,7 +198,7 @@ public:
     virtual Culture CurrentCulture() = 0;
 };
 
-// Everything a command may touch, owned by whoever builds the host.
+// Everything a command may touch, owned by whoever builds the module.
 struct Services {
     Clipboard& clipboard;
     FileSystem& files;

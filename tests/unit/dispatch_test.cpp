@@ -96,6 +96,10 @@ TEST(Dispatch, NullCommandIsAnError) {
 TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
     struct ThrowingBoxes : zerka::platform::MessageBoxes {
         void ShowPlain(const std::u16string&) override { throw std::runtime_error("no window"); }
+        void Show(const std::u16string&, const std::u16string&, zerka::platform::MessageIcon,
+                  zerka::platform::WindowHandle) override {
+            throw std::runtime_error("no window");
+        }
     } boxes;
     zerka::testing::FakePlatform fake;
     zerka::host::Host host({fake.clipboard, fake.files, boxes, fake.regional});

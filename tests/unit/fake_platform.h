@@ -18,6 +18,7 @@ public:
         ++writes;
         return true;
     }
+    void Replace(const platform::ClipboardEntry&) override { ++writes; }
     bool held = false;
     std::u16string contents;
     int writes = 0;
@@ -37,6 +38,11 @@ public:
         auto file = files.find(path);
         return file != files.end() && file->second != Kind::Folder;
     }
+    bool Exists(const std::u16string& path) override { return files.count(path) != 0; }
+    void CreateFolders(const std::u16string& path) override { files.emplace(path, Kind::Folder); }
+    void WriteNewFile(const std::u16string& path, const std::vector<uint8_t>&) override {
+        files.emplace(path, Kind::File);
+    }
 
     enum class Kind { File, Locked, Folder };
     std::map<std::u16string, Kind> files;
@@ -46,6 +52,10 @@ public:
 class FakeMessageBoxes : public platform::MessageBoxes {
 public:
     void ShowPlain(const std::u16string& text) override { shown.push_back(text); }
+    void Show(const std::u16string& text, const std::u16string&, platform::MessageIcon,
+              platform::WindowHandle) override {
+        shown.push_back(text);
+    }
     std::vector<std::u16string> shown;
 };
 

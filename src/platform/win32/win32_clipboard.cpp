@@ -1,5 +1,6 @@
 #include "platform/win32/win32_clipboard.h"
 
+#include "core/error.h"
 #include "platform/win32/win32_text.h"
 
 #include <cstring>
@@ -77,6 +78,14 @@ bool Win32Clipboard::SetText(const std::u16string& text) {
     // The system owns the memory from here on.
     memory.release();
     return true;
+}
+
+}  // namespace zerka::win32
+
+namespace zerka::win32 {
+
+void Win32Clipboard::Replace(const platform::ClipboardEntry&) {
+    throw NotImplementedError("Copying a picture to the clipboard is not implemented yet.");
 }
 
 }  // namespace zerka::win32

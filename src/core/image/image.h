@@ -1,0 +1,43 @@
+#pragma once
+// An owning 32-bit picture: one 0xAARRGGBB value per pixel, rows top-down,
+// no padding between rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zerka::image {
+
+class Image {
+public:
+    Image() = default;
+    // A width x height picture, every pixel `fill`. Negative sizes read as 0.
+    Image(int32_t width, int32_t height, uint32_t fill = 0)
+        : width_(width > 0 ? width : 0),
+          height_(height > 0 ? height : 0),
+          pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    bool Empty() const { return pixels_.empty(); }
+
+    uint32_t* Row(int32_t y) { return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_); }
+    const uint32_t* Row(int32_t y) const {
+        return pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    }
+    uint32_t& At(int32_t x, int32_t y) { return Row(y)[x]; }
+    uint32_t At(int32_t x, int32_t y) const { return Row(y)[x]; }
+
+    uint32_t* Data() { return pixels_.data(); }
+    const uint32_t* Data() const { return pixels_.data(); }
+    size_t PixelCount() const { return pixels_.size(); }
+
+private:
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+inline constexpr uint32_t kOpaque = 0xFF000000u;
+
+}  // namespace zerka::image
