@@ -93,7 +93,7 @@ TEST(ReportFormatStore, UnpacksTheChoices) {
 }
 
 TEST(InitializeCaptureSettings, ConfiguresEachClientSeparately) {
-    zerka::testing::TestHost t;
+    zerka::testing::TestModule t;
     const int32_t first = t.Open(), second = t.Open();
     const auto send = [&](int32_t client, uint32_t i1, uint32_t i2) {
         zerka::host::HandlerArgs args;
@@ -104,24 +104,24 @@ TEST(InitializeCaptureSettings, ConfiguresEachClientSeparately) {
     };
 
     // A client that was never configured is created unconfigured on first use.
-    EXPECT_FALSE(t.host.ReportFormats().ForClient(second).DateFormatText());
+    EXPECT_FALSE(t.module.ReportFormats().ForClient(second).DateFormatText());
 
     EXPECT_EQ(send(first, Pack(1, 2, 1, 4), 0x103), 0);
     EXPECT_EQ(send(second, Pack(4, 0, 0, 0), 0), 0);
-    ReportFormat a = t.host.ReportFormats().ForClient(first);
+    ReportFormat a = t.module.ReportFormats().ForClient(first);
     EXPECT_EQ(a.DateFormatText(), u"yyyy/MM/dd");
     EXPECT_EQ(a.TradeLineFormat(), u"{7},{6},{0},{5}");
     EXPECT_EQ(a.PriceFormat(), u"0.000");
     EXPECT_TRUE(a.WriteTexts());
-    EXPECT_EQ(t.host.ReportFormats().ForClient(second).DateFormatText(), u"dd.MM.yyyy");
+    EXPECT_EQ(t.module.ReportFormats().ForClient(second).DateFormatText(), u"dd.MM.yyyy");
 
     // A second configuration replaces every choice.
     EXPECT_EQ(send(first, 0, 0), 0);
-    a = t.host.ReportFormats().ForClient(first);
+    a = t.module.ReportFormats().ForClient(first);
     EXPECT_EQ(a.DateFormatText(), u"yyyy.MM.dd");
     EXPECT_EQ(a.LongWord(), u"Long");
     EXPECT_EQ(a.TradeLineFormat(), u"{0}\t{1}\t{2}\t{3}\t{4}\t{5}");
     EXPECT_FALSE(a.WriteTexts());
-    EXPECT_EQ(t.host.ReportFormats().ForClient(second).DateFormatText(), u"dd.MM.yyyy");
+    EXPECT_EQ(t.module.ReportFormats().ForClient(second).DateFormatText(), u"dd.MM.yyyy");
     EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
 }

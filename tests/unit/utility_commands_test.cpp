@@ -6,7 +6,7 @@
 
 using zerka::host::HandlerArgs;
 using zerka::testing::FakeFileSystem;
-using zerka::testing::TestHost;
+using zerka::testing::TestModule;
 
 namespace {
 
@@ -19,7 +19,7 @@ protected:
         return args;
     }
 
-    TestHost t;
+    TestModule t;
     int32_t client = t.Open();
 };
 
