@@ -193,7 +193,8 @@ TEST(DatePicker, IsLaidOutWithItsTextsAndFontsAtTheDisplayDpi) {
         EXPECT_EQ(row.control.font.lfHeight, -std::lround(row.points * dpi / 72.0));
     }
 
-    WNDCLASSEXW registered{sizeof(registered)};
+    WNDCLASSEXW registered{};
+    registered.cbSize = sizeof(registered);
     EXPECT_FALSE(GetClassInfoExW(zerka::win32::ThisModule(), seen.className.c_str(), &registered))
         << "the window class outlives the dialog";
 }
