@@ -33,7 +33,8 @@ std::u16string MessageFontFace();
 // a missing face cannot draw (Japanese in place of a Latin UI face).
 const std::vector<std::u16string>& WideCoverageFaces();
 
-// True when the face has a glyph for every character of `text`.
+// True when the font GDI gives for the face has a glyph for every character
+// of `text`.
 bool GdiFaceDraws(const std::u16string& face, const std::u16string& text);
 
 // The face GDI will draw `face` with: the face itself or, when it is
