@@ -195,18 +195,25 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     constexpr int kWidth = 1920, kHeight = 1080;
     auto bitmap = std::make_unique<Gdiplus::Bitmap>(kWidth, kHeight, PixelFormat32bppARGB);
     Gdiplus::Graphics graphics(bitmap.get());
-    graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+    // The typical chart wears the terminal's default dark scheme with plain
+    // (not smoothed) text, as GDI draws it; the others are light with smoothed text.
+    const bool dark = style == Style::Typical;
+    graphics.SetTextRenderingHint(dark ? Gdiplus::TextRenderingHintSingleBitPerPixelGridFit
+                                       : Gdiplus::TextRenderingHintAntiAliasGridFit);
     auto family = ChartFontFamily();
     Gdiplus::Font font(family.get(), 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::Font title(family.get(), 13, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
 
-    const Gdiplus::Color ink(255, 0, 0, 0), grid(255, 192, 192, 192);
+    const Gdiplus::Color ink = dark ? Gdiplus::Color(255, 255, 255, 255) : Gdiplus::Color(255, 0, 0, 0);
+    const Gdiplus::Color paper = dark ? Gdiplus::Color(255, 0, 0, 0) : Gdiplus::Color(255, 255, 255, 255);
+    const Gdiplus::Color grid = dark ? Gdiplus::Color(255, 119, 136, 153) : Gdiplus::Color(255, 192, 192, 192);
+    const Gdiplus::Color bar = dark ? Gdiplus::Color(255, 0, 255, 0) : ink;
     if (style == Style::Gradient) {
-        Gdiplus::LinearGradientBrush background(Gdiplus::Point(0, 0), Gdiplus::Point(kWidth / 3, kHeight),
-                                                Gdiplus::Color(255, 232, 240, 255), Gdiplus::Color(255, 255, 250, 235));
+        Gdiplus::LinearGradientBrush background(Gdiplus::Point(0, 0), Gdiplus::Point(kWidth, kHeight),
+                                                Gdiplus::Color(255, 225, 235, 255), Gdiplus::Color(255, 255, 248, 225));
         graphics.FillRectangle(&background, 0, 0, kWidth, kHeight);
     } else {
-        graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+        graphics.Clear(paper);
     }
 
     const float plotRight = kWidth - 90.0f;
@@ -219,8 +226,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     const float mainBottom = style == Style::Busy ? 560.0f : kHeight - 24.0f;
     Pane main{graphics, font, Gdiplus::RectF(4, 24, plotRight - 4, mainBottom - 24), low, high};
     main.Grid(style == Style::Busy ? 8 : 12, 16, grid);
-    main.Candles(candles, step, std::max(1.0f, std::floor(step * 0.6f)), Gdiplus::Color(255, 255, 255, 255),
-                 ink, ink);
+    main.Candles(candles, step, std::max(1.0f, std::floor(step * 0.6f)), paper, ink, bar);
     main.PriceAxis(style == Style::Busy ? 12 : 20, ink);
     main.Line(MovingAverage(candles, 20), step, Gdiplus::Color(255, 220, 30, 30), 1);
     graphics.DrawString(L"EURUSD,H1  1.08512 1.08590 1.08470 1.08555", -1, &title, Gdiplus::PointF(6, 4),

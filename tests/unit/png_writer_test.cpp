@@ -186,9 +186,11 @@ TEST(PngWriter, WritesOneZlibStreamOfEightBitRgba) {
     // ones on the gradient, with the strips still joining up.
     size_t unfiltered[2] = {0, 0};
     for (size_t y = 0; y < 900; ++y) {
-        ASSERT_LE(layout.inflated[y * rowBytes], 4) << "filter type of row " << y;
-        if (layout.inflated[y * rowBytes] == 0) ++unfiltered[y < 450 ? 0 : 1];
+        const uint8_t type = layout.inflated[y * rowBytes];
+        ASSERT_LE(type, 4) << "filter type of row " << y;
+        if (type == 0) ++unfiltered[y < 450 ? 0 : 1];
     }
+
     EXPECT_GT(unfiltered[0], 400u) << "chart rows unfiltered";
     EXPECT_LT(unfiltered[1], 50u) << "gradient rows unfiltered";
 }

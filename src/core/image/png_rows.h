@@ -40,6 +40,7 @@ private:
     // Two converted rows: the current one and the one above it.
     std::vector<uint8_t> rows_[2];
     int32_t rowY_[2] = {-1, -1};
+    std::vector<uint8_t> zeroRow_;
     std::vector<uint8_t> candidates_;
 };
 
