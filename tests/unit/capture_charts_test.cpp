@@ -197,8 +197,8 @@ TEST(CaptureCharts, ComposedPicturesAndTheirReport) {
                   0);
         EXPECT_EQ(run.platform.files.written, (std::vector<std::u16string>{kStem + u".png", kStem + u".txt"}));
         EXPECT_EQ(PngSize(run.platform.files.files[kStem + u".png"]), c.size) << c.mode;
-        EXPECT_EQ(run.platform.log.Matching({"Shell"}), Calls{"Shell.OpenDocument(" + U8(kStem) + ".png)",
-                                                               "Shell.OpenDocument(" + U8(kStem) + ".txt)"});
+        EXPECT_EQ(run.platform.log.Matching({"Shell"}),
+                  (Calls{"Shell.OpenDocument(" + U8(kStem) + ".png)", "Shell.OpenDocument(" + U8(kStem) + ".txt)"}));
     }
 }
 

@@ -35,8 +35,8 @@ struct TerminalRun {
     TerminalRun() {
         platform.regional.culture = EnUs();
         platform.clock.now = {2023, 11, 20, 13, 45, 7};
-        platform.windows.windows[kClient] = FakeWindow{kTerminal, kTerminal, 1, true, {0, 0, 800, 600}, {100, 50}};
-        platform.windows.windows[kChart] = FakeWindow{kClient, kTerminal, 1, true, {0, 0, 500, 400}, {140, 80}};
+        platform.windows.windows[kClient] = FakeWindow{kTerminal, kTerminal, 1, true, {0, 0, 800, 600}, {100, 50}, {}, {}};
+        platform.windows.windows[kChart] = FakeWindow{kClient, kTerminal, 1, true, {0, 0, 500, 400}, {140, 80}, {}, {}};
     }
 
     int32_t Run(const std::string& attributes, const std::string& children = "") {
