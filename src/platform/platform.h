@@ -99,8 +99,10 @@ enum class DeleteOutcome { Deleted, NotFound, Failed };
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+    // A name too long for any file system is Failed, never NotFound.
     virtual DeleteOutcome Remove(const std::u16string& path) = 0;
-    // True only for an existing file, never for a folder or an unreadable path.
+    // True only for an existing file, never for a folder, a device name or an
+    // unreadable path.
     virtual bool IsExistingFile(const std::u16string& path) = 0;
     // True when anything (file or folder) stands under the name.
     virtual bool Exists(const std::u16string& path) = 0;

@@ -152,6 +152,10 @@ TEST_F(UtilityCommands, DeleteFileFailsWhereTheFileCannotGo) {
     EXPECT_EQ(Send(L"DeleteFile", folder + L"no-such-folder\\file.txt"), -1);
     EXPECT_EQ(Send(L"DeleteFile", L""), -1);
     EXPECT_EQ(Send(L"DeleteFile", folder + L"bad<name>.txt"), -1);
+    // No file system holds such a name, with or without the long-path prefix.
+    EXPECT_EQ(Send(L"DeleteFile", L"C:\\" + std::wstring(40000, L'a')), -1);
+    EXPECT_EQ(Send(L"DeleteFile", L"\\\\?\\C:\\" + std::wstring(40000, L'a')), -1);
+    EXPECT_EQ(Send(L"DeleteFile", L"\\\\?\\" + folder + std::wstring(300, L'a')), -1);
     EXPECT_TRUE(watcher.Seen().empty());
 }
 
@@ -164,8 +168,11 @@ TEST_F(UtilityCommands, FileExistsAnswersForFilesOnly) {
     const Case cases[] = {
         {file, 1}, {folder, 0},      {folder + L"missing.txt", 0}, {folder + L"no-such-folder\\x.txt", 0},
         {L"", 0},  {L"bad|name", 0},
+        // Device names open the device, not a file.
+        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {folder + L"nul", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         int answer = -7;
         EXPECT_EQ(Send(L"FileExists", c.path, &answer), 0);
         EXPECT_EQ(answer, c.expected);

@@ -1,7 +1,8 @@
 #pragma once
 // Recording doubles of the platform interfaces.
 
-#include "host/host.h"
+#include "host/dispatch.h"
+#include "module/module.h"
 #include "platform/platform.h"
 
 #include <map>
@@ -73,16 +74,16 @@ struct FakePlatform {
     platform::Services Services() { return {clipboard, files, messageBoxes, regional}; }
 };
 
-// A host over fake platform services, with helpers to send commands.
-class TestHost {
+// The module over fake platform services, with helpers to send commands.
+class TestModule {
 public:
-    TestHost() : host(fake.Services()) {}
+    TestModule() : module(fake.Services()) {}
 
-    int32_t Send(const char16_t* command, host::HandlerArgs args = {}) { return host.Dispatch(command, args); }
+    int32_t Send(const char16_t* command, host::HandlerArgs args = {}) { return module.Dispatch(command, args); }
     host::ClientHandle Open() { return Send(host::kOpenCommandName.data()); }
 
     FakePlatform fake;
-    host::Host host;
+    module::Module module;
 };
 
 }  // namespace zerka::testing

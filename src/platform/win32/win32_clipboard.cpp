@@ -1,19 +1,14 @@
 #include "platform/win32/win32_clipboard.h"
 
 #include "core/error.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_text.h"
 
 #include <cstring>
-#include <memory>
 
 namespace zerka::win32 {
 
 namespace {
-
-struct GlobalFreer {
-    void operator()(void* memory) const { GlobalFree(memory); }
-};
-using GlobalMemory = std::unique_ptr<void, GlobalFreer>;
 
 // A hidden message-only window to own the clipboard while it is changed.
 // NOTE: Opening the clipboard without a window lets EmptyClipboard leave it
@@ -64,19 +59,19 @@ bool Win32Clipboard::SetText(const std::u16string& text) {
     const size_t bytes = (text.size() + 1) * sizeof(char16_t);
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) return false;
-    void* target = GlobalLock(memory.get());
+    void* target = GlobalLock(memory.Get());
     if (!target) return false;
     std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(memory.get());
+    GlobalUnlock(memory.Get());
 
     // The data stays on the clipboard after its owner window is destroyed.
     OwnerWindow owner;
     if (!owner.Handle()) return false;
     OpenedClipboard clipboard(owner.Handle());
     if (!clipboard || !EmptyClipboard()) return false;
-    if (!SetClipboardData(CF_UNICODETEXT, memory.get())) return false;
+    if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
     // The system owns the memory from here on.
-    memory.release();
+    memory.Release();
     return true;
 }
 

@@ -1,8 +1,8 @@
 // The two functions the terminal imports. Their decorated names are fixed by
 // the .def file; nothing may throw across them.
 
-#include "host/host.h"
 #include "host/version.h"
+#include "module/module.h"
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_boxes.h"
@@ -15,13 +15,13 @@ using zerka::win32::Utf16;
 
 // Built on first use, so the state exists before the first call is served and
 // no constructor runs under the loader lock.
-zerka::host::Host& ProcessHost() {
+zerka::module::Module& ProcessModule() {
     static zerka::win32::Win32Clipboard clipboard;
     static zerka::win32::Win32FileSystem files;
     static zerka::win32::Win32MessageBoxes messageBoxes;
     static zerka::win32::Win32Regional regional;
-    static zerka::host::Host host(zerka::platform::Services{clipboard, files, messageBoxes, regional});
-    return host;
+    static zerka::module::Module module(zerka::platform::Services{clipboard, files, messageBoxes, regional});
+    return module;
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ int __stdcall lIOO0Io11o111OIOI0IO0IO1o(const wchar_t* command, int clientHandle
     args.do2 = do2;
     args.do3 = do3;
     try {
-        return ProcessHost().Dispatch(Utf16(command), args);
+        return ProcessModule().Dispatch(Utf16(command), args);
     } catch (...) {
-        // Only the first-use construction of the host can get here.
+        // Only the first-use construction of the module can get here.
         return -1;
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+// The commands every new client receives, bound to the state they work on.
+
+#include "host/command_registry.h"
+#include "platform/platform.h"
+#include "settings/report_format.h"
+
+#include <vector>
+
+namespace zerka::module {
+
+struct CommandState {
+    platform::Services& services;
+    settings::ReportFormatStore& reportFormats;
+};
+
+std::vector<host::CommandEntry> CommandTable(CommandState state);
+
+}  // namespace zerka::module
