@@ -48,7 +48,7 @@ OpenSettings OpenSettingsOf(const settings::CaptureSettingCommon& setting) {
 class ChartCaptureRun {
 public:
     ChartCaptureRun(const CaptureServices& services, const settings::ReportFormat& format, const Culture& culture,
-                    ChartCaptureSetting& setting, std::u16string descriptionDate)
+                    const ChartCaptureSetting& setting, std::u16string descriptionDate)
         : services_(services),
           format_(format),
           culture_(culture),
@@ -200,7 +200,7 @@ private:
     const CaptureServices& services_;
     const settings::ReportFormat& format_;
     const Culture& culture_;
-    ChartCaptureSetting& setting_;
+    const ChartCaptureSetting& setting_;
     const std::u16string descriptionDate_;
     platform::Point rememberedPointer_;
     DateTime captureTime_;
@@ -217,7 +217,7 @@ private:
 bool CaptureCharts(const CaptureServices& services, const settings::ReportFormat& format,
                    std::u16string_view settingsXml) {
     const Culture culture = services.regional.CurrentCulture();
-    std::optional<ChartCaptureSetting> setting =
+    const std::optional<ChartCaptureSetting> setting =
         ChartCaptureSetting::FromXml(xml::ParseDocument(settingsXml), settings::ReadOptions{culture});
     if (!setting) return false;
     std::optional<std::u16string> descriptionDate =

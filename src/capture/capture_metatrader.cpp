@@ -46,7 +46,7 @@ platform::Rect ChartDescriptionArea(platform::Windows& windows, const Metatrader
 class TerminalCaptureRun {
 public:
     TerminalCaptureRun(const CaptureServices& services, const settings::ReportFormat& format, const Culture& culture,
-                       MetatraderCaptureSetting& setting, std::u16string descriptionDate)
+                       const MetatraderCaptureSetting& setting, std::u16string descriptionDate)
         : services_(services),
           format_(format),
           culture_(culture),
@@ -110,7 +110,7 @@ private:
     const CaptureServices& services_;
     const settings::ReportFormat& format_;
     const Culture& culture_;
-    MetatraderCaptureSetting& setting_;
+    const MetatraderCaptureSetting& setting_;
     const std::u16string descriptionDate_;
     platform::Point rememberedPointer_;
     DateTime captureTime_;
@@ -125,7 +125,7 @@ private:
 bool CaptureMetatrader(const CaptureServices& services, const settings::ReportFormat& format,
                        std::u16string_view settingsXml) {
     const Culture culture = services.regional.CurrentCulture();
-    std::optional<MetatraderCaptureSetting> setting =
+    const std::optional<MetatraderCaptureSetting> setting =
         MetatraderCaptureSetting::FromXml(xml::ParseDocument(settingsXml), settings::ReadOptions{culture});
     if (!setting) return false;
     std::optional<std::u16string> descriptionDate =
