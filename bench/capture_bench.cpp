@@ -79,9 +79,10 @@ struct Bed {
     }
     capture::CaptureServices Services() {
         capture::CaptureServices services = platform.Services();
-        return capture::CaptureServices{services.windows, services.pump,      screen,          services.cursor,
-                                        services.clock,   services.files,     services.clipboard, services.shell,
-                                        services.messageBoxes, services.text, services.dialogs, services.regional};
+        return capture::CaptureServices{services.windows,   services.pump,    screen,
+                                        services.cursor,    services.clock,   services.files,
+                                        services.clipboard, services.shell,   services.messageBoxes,
+                                        services.text,      services.dialogs, services.regional};
     }
     testing::RecordingPlatform platform;
     ModelledScreen screen;
@@ -107,8 +108,8 @@ double FastestMilliseconds(int repetitions, Run&& run) {
 int main() {
     const image::Image chart = DrawChart();
     const double encode = FastestMilliseconds(9, [&] { image::EncodePng(chart); });
-    const auto captureCost =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(encode * kCaptureToEncodeUnderWine));
+    const auto captureCost = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, std::milli>(encode * kCaptureToEncodeUnderWine));
 
     std::string document = "<ChartCaptureSetting SaveFolder='C:\\Bench' ForceRedrawAfterChartSizeChanged='false'>";
     for (int i = 0; i < kCharts; ++i) document += "<Target Window='" + std::to_string(10 * (i + 1) + 1) + "'/>";
@@ -135,8 +136,9 @@ int main() {
 
     std::printf("one picture's encoding %.1f ms, one modelled capture %.1f ms\n", encode,
                 encode * kCaptureToEncodeUnderWine);
-    std::printf("CaptureCharts of %d charts, one file each: %.1f ms, capture then encode: %.1f ms: ratio %.2f "
-                "(target at most 0.75)\n",
-                kCharts, overlapped, sequential, overlapped / sequential);
+    std::printf(
+        "CaptureCharts of %d charts, one file each: %.1f ms, capture then encode: %.1f ms: ratio %.2f "
+        "(target at most 0.75)\n",
+        kCharts, overlapped, sequential, overlapped / sequential);
     return 0;
 }

@@ -83,9 +83,8 @@ private:
                                                   setting_.ForceRedrawAfterChartSizeChanged);
         report_->AppendTarget(target);
         if (setting_.PrintDescription) {
-            const platform::Rect area =
-                DescriptionArea(kDescriptionInset, kDescriptionInset, picture.Width(),
-                                MainAreaHeight(target.ChartAreaHeight, picture.Height()));
+            const platform::Rect area = DescriptionArea(kDescriptionInset, kDescriptionInset, picture.Width(),
+                                                        MainAreaHeight(target.ChartAreaHeight, picture.Height()));
             const DescriptionStyle style{
                 platform::FontSpec{setting_.ChartDescriptionFontName, setting_.ChartDescriptionFontSize, true},
                 setting_.ChartDescriptionColor, target.Background};
@@ -154,8 +153,8 @@ private:
             services_.files.CreateFolders(folder);
             services_.files.WriteNewFile(picturePath(i, suffix), encoder_->Take(i));
             if (writeReport && i + 1 == pictures_.size()) {
-                services_.files.WriteNewFile(reportPath(suffix),
-                                             ReportFileBytes(ChartCapture::CombineReports(cursorText_, report_->Text())));
+                services_.files.WriteNewFile(
+                    reportPath(suffix), ReportFileBytes(ChartCapture::CombineReports(cursorText_, report_->Text())));
             }
             OpenWithApplication(services_.shell, services_.files, services_.messageBoxes, owner_, imageBase(i, suffix),
                                 OpenSettingsOf(setting_), static_cast<int32_t>(i + 1));

@@ -44,7 +44,8 @@ int32_t MainAreaHeight(double chartAreaHeight, int32_t clientHeight) {
 }
 
 platform::Rect DescriptionArea(int64_t left, int64_t top, int64_t right, int32_t mainAreaHeight) {
-    return platform::Rect{Saturate(left), Saturate(top), Saturate(right), Saturate(Saturate(top) + int64_t(mainAreaHeight))};
+    return platform::Rect{Saturate(left), Saturate(top), Saturate(right),
+                          Saturate(Saturate(top) + int64_t(mainAreaHeight))};
 }
 
 void DrawChartDescription(platform::TextDrawing& drawing, image::Image& picture, const std::u16string& text,
@@ -62,8 +63,8 @@ void DrawChartDescription(platform::TextDrawing& drawing, image::Image& picture,
     const int64_t lower = CountBusyPixels(picture, top + areaHeight - halfBand - 1, top + areaHeight, textLeft,
                                           size.width, style.background);
 
-    const double textTop = upper > lower ? double(top) + std::trunc(float(areaHeight) - size.height)
-                                         : double(top + kTopPlacementOffset);
+    const double textTop =
+        upper > lower ? double(top) + std::trunc(float(areaHeight) - size.height) : double(top + kTopPlacementOffset);
     drawing.Draw(picture, style.font, style.colour, text, static_cast<float>(textLeft), static_cast<float>(textTop));
 }
 

@@ -14,8 +14,8 @@ void DeliverPicture(const CaptureServices& services, platform::WindowHandle owne
         services.files.CreateFolders(folder);
         services.files.WriteNewFile(*pathBase + u".png", image::EncodePng(picture));
         if (report.writeTexts) {
-            services.files.WriteNewFile(*pathBase + u".txt", ReportFileBytes(ChartCapture::CombineReports(
-                                                                  report.cursorText, report.document)));
+            services.files.WriteNewFile(
+                *pathBase + u".txt", ReportFileBytes(ChartCapture::CombineReports(report.cursorText, report.document)));
         }
         return;
     }

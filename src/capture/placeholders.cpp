@@ -46,7 +46,8 @@ std::u16string FileNameSafe(const std::u16string& value) {
 }
 
 std::optional<std::u16string> ReplacePlaceholders(platform::Shell& shell, const std::optional<std::u16string>& source,
-                                                  const std::u16string& symbolName, const std::u16string& timeframeName) {
+                                                  const std::u16string& symbolName,
+                                                  const std::u16string& timeframeName) {
     if (!source) return std::nullopt;
     std::u16string result = *source;
     if (StartsWithDesktop(result)) result.replace(0, kDesktop.size(), shell.DesktopFolder());

@@ -17,7 +17,8 @@ std::u16string FileNameSafe(const std::u16string& value);
 // "{Timeframe}" (letter case ignored) become the values, made fit for a file
 // name. None stays none.
 std::optional<std::u16string> ReplacePlaceholders(platform::Shell& shell, const std::optional<std::u16string>& source,
-                                                  const std::u16string& symbolName, const std::u16string& timeframeName);
+                                                  const std::u16string& symbolName,
+                                                  const std::u16string& timeframeName);
 
 // The folder and the name with a backslash between them, unless the folder
 // is empty or already ends with "\", "/" or ":".

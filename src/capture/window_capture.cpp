@@ -99,7 +99,8 @@ image::Image CaptureWindowImage(const CaptureServices& services, platform::Windo
 
     const platform::Rect client = windows.ClientRect(drawArea);
     const platform::Point origin = windows.ClientToScreen(drawArea, platform::Point{0, 0});
-    image::Image picture(AtLeastOne(int64_t(client.right) - client.left), AtLeastOne(int64_t(client.bottom) - client.top));
+    image::Image picture(AtLeastOne(int64_t(client.right) - client.left),
+                         AtLeastOne(int64_t(client.bottom) - client.top));
     services.screen.Copy(picture, origin, client.right, client.bottom);
     return picture;
 }

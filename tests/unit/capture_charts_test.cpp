@@ -19,8 +19,7 @@ constexpr uint32_t kBackground = 0xFF101010;
 const std::u16string kFolder = u"C:\\Shots";
 const std::u16string kStem = u"C:\\Shots\\ZerkaCapture-20240305-140709";
 
-const std::u16string kCaptureFailure =
-    u"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
+const std::u16string kCaptureFailure = u"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
 const std::u16string kSaveFailure =
     u"Failed to save the capture to the file.\r\nチャートをファイルに保存できませんでした。\r\n";
 
@@ -97,8 +96,8 @@ TEST(CaptureCharts, OneFilePerChartWritesNumberedPicturesAndTheReportAfterTheLas
 TEST(CaptureCharts, PointerAwayWhileCapturingFramesRestoredFilesOnlyAfterwards) {
     ChartRun run;
     run.platform.cursor.position = {640, 480};
-    EXPECT_EQ(run.Run("SaveFolder='C:\\Shots' WaitAfterChartSizeChanged='300' ForceRedrawAfterChartSizeChanged='false'"),
-              0);
+    EXPECT_EQ(
+        run.Run("SaveFolder='C:\\Shots' WaitAfterChartSizeChanged='300' ForceRedrawAfterChartSizeChanged='false'"), 0);
     EXPECT_EQ(run.platform.log.Matching({"Cursor", "Clock", "Windows.Root", "Windows.Show(", "Pump.Wait", "Screen",
                                          "Files.CreateFolders", "Files.WriteNewFile"}),
               (Calls{
@@ -106,15 +105,24 @@ TEST(CaptureCharts, PointerAwayWhileCapturingFramesRestoredFilesOnlyAfterwards) 
                   "Clock.LocalNow()",
                   "Windows.Root(11)",
                   "Cursor.MoveTo(0, 0)",
-                  "Windows.Show(10, 3)", "Pump.WaitDispatching(300)", "Screen.Copy(0, 40, 320, 200)",
+                  "Windows.Show(10, 3)",
+                  "Pump.WaitDispatching(300)",
+                  "Screen.Copy(0, 40, 320, 200)",
                   "Windows.Show(10, 1)",
-                  "Windows.Show(20, 3)", "Pump.WaitDispatching(300)", "Screen.Copy(400, 40, 300, 180)",
+                  "Windows.Show(20, 3)",
+                  "Pump.WaitDispatching(300)",
+                  "Screen.Copy(400, 40, 300, 180)",
                   "Windows.Show(20, 2)",
-                  "Windows.Show(30, 3)", "Pump.WaitDispatching(300)", "Screen.Copy(0, 300, 280, 160)",
+                  "Windows.Show(30, 3)",
+                  "Pump.WaitDispatching(300)",
+                  "Screen.Copy(0, 300, 280, 160)",
                   "Cursor.MoveTo(640, 480)",
-                  "Files.CreateFolders(C:\\Shots)", "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-1.png)",
-                  "Files.CreateFolders(C:\\Shots)", "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-2.png)",
-                  "Files.CreateFolders(C:\\Shots)", "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-3.png)",
+                  "Files.CreateFolders(C:\\Shots)",
+                  "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-1.png)",
+                  "Files.CreateFolders(C:\\Shots)",
+                  "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-2.png)",
+                  "Files.CreateFolders(C:\\Shots)",
+                  "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709-3.png)",
                   "Files.WriteNewFile(C:\\Shots\\ZerkaCapture-20240305-140709.txt)",
               }));
     EXPECT_EQ(run.platform.log.Count("Windows.SendKeyMessage"), 0);
@@ -132,22 +140,29 @@ TEST(CaptureCharts, FileNamesFollowThePatternsOfEachTarget) {
         "Window='21'/>";
     const Case cases[] = {
         {"symbol in the name: each picture its own, the report the last one's",
-         "SaveFolder='C:\\Shots' FileNameBase='{Symbol}_'", twoTargets,
+         "SaveFolder='C:\\Shots' FileNameBase='{Symbol}_'",
+         twoTargets,
          {u"C:\\Shots\\EUR_USD_20240305-140709-1.png", u"C:\\Shots\\USDJPY_20240305-140709-2.png",
           u"C:\\Shots\\USDJPY_20240305-140709.txt"}},
         {"timeframe in the name: pictures carry it, the report not",
-         "SaveFolder='C:\\Shots' FileNameBase='Z{Timeframe}-'", twoTargets,
+         "SaveFolder='C:\\Shots' FileNameBase='Z{Timeframe}-'",
+         twoTargets,
          {u"C:\\Shots\\ZH1-20240305-140709-1.png", u"C:\\Shots\\ZM15-20240305-140709-2.png",
           u"C:\\Shots\\Z-20240305-140709.txt"}},
-        {"symbol in the folder: the first target's for every file", "SaveFolder='C:\\Shots\\{Symbol}'", twoTargets,
+        {"symbol in the folder: the first target's for every file",
+         "SaveFolder='C:\\Shots\\{Symbol}'",
+         twoTargets,
          {u"C:\\Shots\\EUR_USD\\ZerkaCapture-20240305-140709-1.png",
           u"C:\\Shots\\EUR_USD\\ZerkaCapture-20240305-140709-2.png",
           u"C:\\Shots\\EUR_USD\\ZerkaCapture-20240305-140709.txt"}},
-        {"the desktop folder", "SaveFolder='{Desktop}'", "<Target Window='11'/>",
+        {"the desktop folder",
+         "SaveFolder='{Desktop}'",
+         "<Target Window='11'/>",
          {u"C:\\Users\\trader\\Desktop\\ZerkaCapture-20240305-140709-1.png",
           u"C:\\Users\\trader\\Desktop\\ZerkaCapture-20240305-140709.txt"}},
         {"grid: one picture and report under the first symbol",
-         "SaveFolder='C:\\Shots' SaveMode='2' FileNameBase='{Symbol}-{Timeframe}-'", twoTargets,
+         "SaveFolder='C:\\Shots' SaveMode='2' FileNameBase='{Symbol}-{Timeframe}-'",
+         twoTargets,
          {u"C:\\Shots\\EUR_USD--20240305-140709.png", u"C:\\Shots\\EUR_USD--20240305-140709.txt"}},
     };
     for (const Case& c : cases) {
@@ -165,12 +180,17 @@ TEST(CaptureCharts, ARunNeverReplacesAFileAndKeepsOneStem) {
         std::vector<std::u16string> written;
     };
     const Case cases[] = {
-        {"one picture name taken", "SaveFolder='C:\\Shots'", {kStem + u"-2.png"},
+        {"one picture name taken",
+         "SaveFolder='C:\\Shots'",
+         {kStem + u"-2.png"},
          {kStem + u"_2-1.png", kStem + u"_2-2.png", kStem + u"_2-3.png", kStem + u"_2.txt"}},
-        {"the report name and a _2 picture taken", "SaveFolder='C:\\Shots'",
+        {"the report name and a _2 picture taken",
+         "SaveFolder='C:\\Shots'",
          {kStem + u".txt", kStem + u"_2-3.png"},
          {kStem + u"_3-1.png", kStem + u"_3-2.png", kStem + u"_3-3.png", kStem + u"_3.txt"}},
-        {"a file of another run does not count", "SaveFolder='C:\\Shots'", {kStem + u"-4.png"},
+        {"a file of another run does not count",
+         "SaveFolder='C:\\Shots'",
+         {kStem + u"-4.png"},
          {kStem + u"-1.png", kStem + u"-2.png", kStem + u"-3.png", kStem + u".txt"}},
         {"stacked", "SaveFolder='C:\\Shots' SaveMode='1'", {kStem + u".png"}, {kStem + u"_2.png", kStem + u"_2.txt"}},
     };
@@ -222,19 +242,23 @@ TEST(CaptureCharts, ClipboardDelivery) {
         Calls calls;
     };
     const Case cases[] = {
-        {"one entry per chart, then the confirmation", "SaveFolder='{Clipboard}' CursorTime='2024.03.05 13:45:00'",
+        {"one entry per chart, then the confirmation",
+         "SaveFolder='{Clipboard}' CursorTime='2024.03.05 13:45:00'",
          {"Clipboard.Replace(picture 320x200, text CURSOR", "Clipboard.Replace(picture 300x180, text CURSOR",
           "Clipboard.Replace(picture 280x160, text CURSOR", "Boxes.Show(, no icon, 1)"}},
-        {"horizontal: a pause before each chart", "SaveFolder='{ClipboardH}' CursorTime='2024.03.05 13:45:00'",
+        {"horizontal: a pause before each chart",
+         "SaveFolder='{ClipboardH}' CursorTime='2024.03.05 13:45:00'",
          {"Pump.Sleep(250)", "Clipboard.Replace(text 2024.03.05)", "Pump.Sleep(250)",
           "Clipboard.Replace(picture 320x200)", "Pump.Sleep(250)", "Clipboard.Replace(text 2024.03.05)",
           "Pump.Sleep(250)", "Clipboard.Replace(picture 300x180)", "Pump.Sleep(250)",
           "Clipboard.Replace(text 2024.03.05)", "Pump.Sleep(250)", "Clipboard.Replace(picture 280x160)",
           "Boxes.Show(, no icon, 1)"}},
-        {"no confirmation when not wanted", "SaveFolder='{Clipboard}' ShowImageCopiedToClipboardMessage='false'",
+        {"no confirmation when not wanted",
+         "SaveFolder='{Clipboard}' ShowImageCopiedToClipboardMessage='false'",
          {"Clipboard.Replace(picture 320x200, text \r\n#### TEXTS", "Clipboard.Replace(picture 300x180, text \r\n",
           "Clipboard.Replace(picture 280x160, text \r\n"}},
-        {"grid: one entry", "SaveFolder='{Clipboard}' SaveMode='2'",
+        {"grid: one entry",
+         "SaveFolder='{Clipboard}' SaveMode='2'",
          {"Clipboard.Replace(picture 620x360, text \r\n", "Boxes.Show(, no icon, 1)"}},
     };
     for (const Case& c : cases) {
@@ -242,7 +266,8 @@ TEST(CaptureCharts, ClipboardDelivery) {
         EXPECT_EQ(run.Run(c.attributes), 0) << c.name;
         const Calls seen = run.platform.log.Matching({"Clipboard", "Pump.Sleep", "Boxes"});
         ASSERT_EQ(seen.size(), c.calls.size()) << c.name;
-        for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].rfind(c.calls[i], 0), 0u) << c.name << ": " << seen[i];
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].rfind(c.calls[i], 0), 0u) << c.name << ": " << seen[i];
         EXPECT_TRUE(run.platform.files.written.empty()) << c.name;
         EXPECT_EQ(run.platform.log.Count("Shell.OpenDocument"), 0) << c.name;
     }
@@ -434,8 +459,8 @@ TEST(CaptureCharts, ASaveFailureIsShownAndFilesWrittenBeforeItStay) {
         {"report file", "SaveFolder='C:\\Shots'", [](RecordingPlatform& p) { p.log.FailAt("Files.WriteNewFile", 4); },
          u"Files.WriteNewFile failed", 3},
         {"a file where the folder should be", "SaveFolder='C:\\Shots'",
-         [](RecordingPlatform& p) { p.files.files[u"C:\\Shots"] = {}; },
-         u"A file stands where the folder should be.", 0},
+         [](RecordingPlatform& p) { p.files.files[u"C:\\Shots"] = {}; }, u"A file stands where the folder should be.",
+         0},
         {"out of memory while writing", "SaveFolder='C:\\Shots' SaveMode='2'",
          [](RecordingPlatform& p) { p.log.FailAt("Files.WriteNewFile", 1, 1, Failure::OutOfMemory); },
          u"There was not enough memory to complete the command.", 0},
@@ -479,9 +504,10 @@ TEST(CaptureCharts, HandlerUsesTheClientsFormatAndAnswersZeroOrMinusOne) {
     platform.AddChart(kTerminal, 10, 11, 32, 20, {0, 0});
     settings::ReportFormatStore formats;
     formats.Configure(4, 0x00000000, 0x105);  // client 4 writes texts, 5 digits
-    const std::u16string clipboard = u"<ChartCaptureSetting SaveFolder='{Clipboard}' "
-                                     u"ShowImageCopiedToClipboardMessage='false'><Target Window='11'/>"
-                                     u"</ChartCaptureSetting>";
+    const std::u16string clipboard =
+        u"<ChartCaptureSetting SaveFolder='{Clipboard}' "
+        u"ShowImageCopiedToClipboardMessage='false'><Target Window='11'/>"
+        u"</ChartCaptureSetting>";
     host::HandlerArgs args;
     args.clientHandle = 4;
     args.s1 = clipboard.c_str();

@@ -35,13 +35,15 @@ struct TerminalRun {
     TerminalRun() {
         platform.regional.culture = EnUs();
         platform.clock.now = {2023, 11, 20, 13, 45, 7};
-        platform.windows.windows[kClient] = FakeWindow{kTerminal, kTerminal, 1, true, {0, 0, 800, 600}, {100, 50}, {}, {}};
+        platform.windows.windows[kClient] =
+            FakeWindow{kTerminal, kTerminal, 1, true, {0, 0, 800, 600}, {100, 50}, {}, {}};
         platform.windows.windows[kChart] = FakeWindow{kClient, kTerminal, 1, true, {0, 0, 500, 400}, {140, 80}, {}, {}};
     }
 
     int32_t Run(const std::string& attributes, const std::string& children = "") {
-        const std::string document = "<MetatraderCaptureSetting Window='2' ChartDescriptionWindow='3' Symbol='EURUSD' " +
-                                     attributes + ">" + children + "</MetatraderCaptureSetting>";
+        const std::string document =
+            "<MetatraderCaptureSetting Window='2' ChartDescriptionWindow='3' Symbol='EURUSD' " + attributes + ">" +
+            children + "</MetatraderCaptureSetting>";
         return CaptureMetatrader(platform.Services(), format, text::Utf8ToUtf16(document)) ? 0 : -1;
     }
 
@@ -76,15 +78,25 @@ TEST(CaptureMetatrader, FileNames) {
         std::vector<std::u16string> written;
     };
     const Case cases[] = {
-        {"symbol pattern", "SaveFolder='C:\\Shots' FileNameBase='{Symbol}_'", {},
+        {"symbol pattern",
+         "SaveFolder='C:\\Shots' FileNameBase='{Symbol}_'",
+         {},
          {u"C:\\Shots\\EURUSD_20231120-134507-.png", u"C:\\Shots\\EURUSD_20231120-134507-.txt"}},
-        {"timeframe expands to nothing", "SaveFolder='C:\\Shots\\{Timeframe}' FileNameBase='a{Timeframe}b'", {},
+        {"timeframe expands to nothing",
+         "SaveFolder='C:\\Shots\\{Timeframe}' FileNameBase='a{Timeframe}b'",
+         {},
          {u"C:\\Shots\\ab20231120-134507-.png", u"C:\\Shots\\ab20231120-134507-.txt"}},
-        {"the same second again", "SaveFolder='C:\\Shots'", {kBase + u"-.png", kBase + u"-.txt"},
+        {"the same second again",
+         "SaveFolder='C:\\Shots'",
+         {kBase + u"-.png", kBase + u"-.txt"},
          {kBase + u"_2-.png", kBase + u"_2-.txt"}},
-        {"only the report left from before", "SaveFolder='C:\\Shots'", {kBase + u"-.txt"},
+        {"only the report left from before",
+         "SaveFolder='C:\\Shots'",
+         {kBase + u"-.txt"},
          {kBase + u"_2-.png", kBase + u"_2-.txt"}},
-        {"folder ending in a separator", "SaveFolder='D:'", {},
+        {"folder ending in a separator",
+         "SaveFolder='D:'",
+         {},
          {u"D:ZerkaCapture-20231120-134507-.png", u"D:ZerkaCapture-20231120-134507-.txt"}},
     };
     for (const Case& c : cases) {
@@ -114,8 +126,8 @@ TEST(CaptureMetatrader, DescriptionAreaIsWhereTheChartLies) {
     // The chart's client area starts at (40, 30) within the picture and its
     // 400 rows give an area reaching down to 30 + 379 = 409; the text's box
     // ends there.
-    EXPECT_EQ(run.platform.log.Matching({"Windows.ClientRect", "Windows.ClientToScreen(3", "Windows.ClientToScreen(2",
-                                         "Text"}),
+    EXPECT_EQ(run.platform.log.Matching(
+                  {"Windows.ClientRect", "Windows.ClientToScreen(3", "Windows.ClientToScreen(2", "Text"}),
               (Calls{"Windows.ClientRect(2)", "Windows.ClientToScreen(2, 0, 0)", "Windows.ClientRect(3)",
                      "Windows.ClientToScreen(3, 0, 0)", "Windows.ClientToScreen(3, 500, 400)", "Windows.ClientRect(2)",
                      "Windows.ClientToScreen(2, 0, 0)", "Windows.ClientToScreen(2, 800, 600)",
@@ -129,17 +141,19 @@ TEST(CaptureMetatrader, ClipboardModes) {
         Calls calls;
     };
     const Case cases[] = {
-        {"one entry with the texts", "{Clipboard}",
+        {"one entry with the texts",
+         "{Clipboard}",
          {"Clipboard.Replace(picture 800x600, text CURSOR = 2023.11.20-13:45:00\r\n\r\n\r\n#### TEXTS\r\n\r\n)",
           "Boxes.Show(, no icon, 1)"}},
-        {"horizontal", "{clipboardh}",
+        {"horizontal",
+         "{clipboardh}",
          {"Clipboard.Replace(text 2023.11.20)", "Pump.Sleep(250)", "Clipboard.Replace(picture 800x600)",
           "Boxes.Show(, no icon, 1)"}},
     };
     for (const Case& c : cases) {
         TerminalRun run;
-        EXPECT_EQ(run.Run("SaveFolder='" + c.folder + "' CursorTime='2023.11.20 13:45:00' OpenImageAfterCapture='true'"),
-                  0)
+        EXPECT_EQ(
+            run.Run("SaveFolder='" + c.folder + "' CursorTime='2023.11.20 13:45:00' OpenImageAfterCapture='true'"), 0)
             << c.name;
         EXPECT_EQ(run.platform.log.Matching({"Clipboard", "Pump.Sleep", "Boxes", "Files", "Shell"}), c.calls) << c.name;
         EXPECT_EQ(run.platform.clipboard.entries.back().picture->At(0, 0), ScreenPixel(100, 50)) << c.name;
@@ -170,10 +184,12 @@ TEST(CaptureMetatrader, FailureTable) {
              run.children = "<Trades><T IsBuy='true'/></Trades>";
          },
          u"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\nThe report format"},
-        {"picture file", "SaveFolder='C:\\Shots'", [](TerminalRun& run) { run.platform.log.FailAt("Files.WriteNewFile", 1); },
+        {"picture file", "SaveFolder='C:\\Shots'",
+         [](TerminalRun& run) { run.platform.log.FailAt("Files.WriteNewFile", 1); },
          u"Failed to save the capture to the file.\r\n\r\nチャートをファイルに保存できませんでした。\r\n"
          u"Files.WriteNewFile failed"},
-        {"clipboard", "SaveFolder='{Clipboard}'", [](TerminalRun& run) { run.platform.log.FailAlways("Clipboard.Replace"); },
+        {"clipboard", "SaveFolder='{Clipboard}'",
+         [](TerminalRun& run) { run.platform.log.FailAlways("Clipboard.Replace"); },
          u"Failed to save the capture to the file.\r\n\r\nチャートをファイルに保存できませんでした。\r\n"
          u"Clipboard.Replace failed"},
     };

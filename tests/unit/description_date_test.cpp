@@ -22,8 +22,8 @@ std::optional<std::u16string> Choose(RecordingPlatform& platform, const DateTime
 
 TEST(DescriptionDate, ARangeWithinOneDayNeedsNoDialog) {
     RecordingPlatform platform;
-    const auto date = Choose(platform, {2023, 11, 20, 9, 0, 0}, {2023, 11, 20, 17, 0, 0}, {2023, 1, 1, 0, 0, 0},
-                             u"yyyy.MM.dd HH:mm");
+    const auto date =
+        Choose(platform, {2023, 11, 20, 9, 0, 0}, {2023, 11, 20, 17, 0, 0}, {2023, 1, 1, 0, 0, 0}, u"yyyy.MM.dd HH:mm");
     EXPECT_EQ(date, u"2023.11.20 09:00");
     EXPECT_TRUE(platform.log.calls.empty());
 }
@@ -37,22 +37,40 @@ TEST(DescriptionDate, OffersEveryDayOfTheRangeAndPreselectsTheDefault) {
     };
     const Case cases[] = {
         {"default on the second day",
-         {2023, 11, 19, 22, 0, 0}, {2023, 11, 21, 3, 0, 0}, {2023, 11, 20, 13, 45, 0}, u"yyyy.MM.dd",
+         {2023, 11, 19, 22, 0, 0},
+         {2023, 11, 21, 3, 0, 0},
+         {2023, 11, 20, 13, 45, 0},
+         u"yyyy.MM.dd",
          "Dialogs.PickDate(2023.11.19 2023.11.20 2023.11.21, 1)"},
         {"default outside the range: the last day",
-         {2023, 11, 19, 0, 0, 0}, {2023, 11, 21, 0, 0, 0}, {2023, 12, 1, 0, 0, 0}, u"yyyy.MM.dd",
+         {2023, 11, 19, 0, 0, 0},
+         {2023, 11, 21, 0, 0, 0},
+         {2023, 12, 1, 0, 0, 0},
+         u"yyyy.MM.dd",
          "Dialogs.PickDate(2023.11.19 2023.11.20 2023.11.21, 2)"},
         {"the default's time is formatted too, so it matches no midnight",
-         {2023, 11, 19, 0, 0, 0}, {2023, 11, 21, 0, 0, 0}, {2023, 11, 19, 10, 0, 0}, u"dd HH",
+         {2023, 11, 19, 0, 0, 0},
+         {2023, 11, 21, 0, 0, 0},
+         {2023, 11, 19, 10, 0, 0},
+         u"dd HH",
          "Dialogs.PickDate(19 00 20 00 21 00, 2)"},
         {"equal texts: the last of them",
-         {2023, 11, 19, 0, 0, 0}, {2023, 11, 21, 0, 0, 0}, {2023, 11, 20, 0, 0, 0}, u"MM",
+         {2023, 11, 19, 0, 0, 0},
+         {2023, 11, 21, 0, 0, 0},
+         {2023, 11, 20, 0, 0, 0},
+         u"MM",
          "Dialogs.PickDate(11 11 11, 2)"},
         {"across a year's end",
-         {2023, 12, 31, 0, 0, 0}, {2024, 1, 1, 0, 0, 0}, {2023, 12, 31, 0, 0, 0}, u"yyyyMMdd",
+         {2023, 12, 31, 0, 0, 0},
+         {2024, 1, 1, 0, 0, 0},
+         {2023, 12, 31, 0, 0, 0},
+         u"yyyyMMdd",
          "Dialogs.PickDate(20231231 20240101, 0)"},
         {"February of a leap year",
-         {2024, 2, 28, 0, 0, 0}, {2024, 3, 1, 0, 0, 0}, {2024, 2, 29, 0, 0, 0}, u"MMdd",
+         {2024, 2, 28, 0, 0, 0},
+         {2024, 3, 1, 0, 0, 0},
+         {2024, 2, 29, 0, 0, 0},
+         u"MMdd",
          "Dialogs.PickDate(0228 0229 0301, 1)"},
     };
     for (const Case& c : cases) {
@@ -78,8 +96,7 @@ TEST(DescriptionDate, AChoiceIsFollowedByASecondsPause) {
     };
     EXPECT_EQ(Choose(platform, {2023, 11, 19, 0, 0, 0}, {2023, 11, 21, 0, 0, 0}, {2023, 11, 21, 0, 0, 0}),
               u"2023.11.19");
-    EXPECT_EQ(platform.log.calls,
-              (Calls{"Dialogs.PickDate(2023.11.19 2023.11.20 2023.11.21, 2)", "Pump.Sleep(1000)"}));
+    EXPECT_EQ(platform.log.calls, (Calls{"Dialogs.PickDate(2023.11.19 2023.11.20 2023.11.21, 2)", "Pump.Sleep(1000)"}));
 }
 
 TEST(DescriptionDate, DecliningGivesNoneWithoutAPause) {

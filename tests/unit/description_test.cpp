@@ -62,9 +62,8 @@ TEST(Description, MeasuresAndDrawsWithTheGivenFontAndColour) {
     RecordingPlatform platform;
     image::Image picture(200, 120, kBackground);
     DrawChartDescription(platform.text, picture, u"2024.03.05 H1", Style(36), platform::Rect{2, 2, 200, 102});
-    EXPECT_EQ(platform.log.calls,
-              (std::vector<std::string>{"Text.Measure(MS Gothic, 36, bold, 2024.03.05 H1)",
-                                        "Text.Draw(2024.03.05 H1, 12, 17)"}));
+    EXPECT_EQ(platform.log.calls, (std::vector<std::string>{"Text.Measure(MS Gothic, 36, bold, 2024.03.05 H1)",
+                                                            "Text.Draw(2024.03.05 H1, 12, 17)"}));
     EXPECT_EQ(picture.At(12, 17), kTextColour);
     EXPECT_EQ(picture.At(11, 17), kBackground);
 }

@@ -51,8 +51,10 @@ TEST(Placeholders, JoinFolderAndName) {
         std::u16string folder, joined;
     };
     const Case cases[] = {
-        {u"C:\\Shots", u"C:\\Shots\\name"}, {u"C:\\Shots\\", u"C:\\Shots\\name"},
-        {u"C:/Shots/", u"C:/Shots/name"},   {u"C:", u"C:name"},
+        {u"C:\\Shots", u"C:\\Shots\\name"},
+        {u"C:\\Shots\\", u"C:\\Shots\\name"},
+        {u"C:/Shots/", u"C:/Shots/name"},
+        {u"C:", u"C:name"},
         {u"", u"name"},
     };
     for (const Case& c : cases) EXPECT_EQ(JoinPath(c.folder, u"name"), c.joined) << U8(c.folder);

@@ -306,8 +306,8 @@ public:
     void Replace(const platform::ClipboardEntry& entry) override {
         std::string description;
         if (entry.picture) {
-            description = "picture " + std::to_string(entry.picture->Width()) + "x" +
-                          std::to_string(entry.picture->Height());
+            description =
+                "picture " + std::to_string(entry.picture->Width()) + "x" + std::to_string(entry.picture->Height());
         }
         if (entry.text) description += (description.empty() ? "text " : ", text ") + U8(*entry.text);
         log_.Record("Clipboard.Replace", description);
@@ -360,8 +360,9 @@ public:
     }
     void Show(const std::u16string& text, const std::u16string& caption, platform::MessageIcon icon,
               platform::WindowHandle owner) override {
-        log_.Record("Boxes.Show", U8(caption) + ", " + (icon == platform::MessageIcon::Warning ? "warning" : "no icon") +
-                                      ", " + std::to_string(owner));
+        log_.Record("Boxes.Show", U8(caption) + ", " +
+                                      (icon == platform::MessageIcon::Warning ? "warning" : "no icon") + ", " +
+                                      std::to_string(owner));
         shown.push_back(ShownBox{text, caption, icon, owner});
     }
 
@@ -383,8 +384,8 @@ public:
 
     platform::TextSize Measure(const image::Image&, const platform::FontSpec& font,
                                const std::u16string& text) override {
-        log_.Record("Text.Measure", U8(font.family) + ", " + Number(font.sizePoints) + (font.bold ? ", bold, " : ", ") +
-                                        U8(text));
+        log_.Record("Text.Measure",
+                    U8(font.family) + ", " + Number(font.sizePoints) + (font.bold ? ", bold, " : ", ") + U8(text));
         return size(text);
     }
     // Fills the text's box, clipped to the picture.
@@ -462,14 +463,14 @@ struct RecordingPlatform {
     RecordingRegional regional{log};
 
     capture::CaptureServices Services() {
-        return capture::CaptureServices{windows, pump,      screen, cursor, clock,   files,
+        return capture::CaptureServices{windows,   pump,  screen, cursor, clock,   files,
                                         clipboard, shell, boxes,  text,   dialogs, regional};
     }
 
     // A chart: a frame window holding a drawing area of the given client size
     // whose client area starts at `origin` on the screen, inside `root`.
-    void AddChart(platform::WindowHandle root, platform::WindowHandle frame, platform::WindowHandle area,
-                  int32_t width, int32_t height, platform::Point origin, uint32_t showState = 1) {
+    void AddChart(platform::WindowHandle root, platform::WindowHandle frame, platform::WindowHandle area, int32_t width,
+                  int32_t height, platform::Point origin, uint32_t showState = 1) {
         windows.windows[frame] = FakeWindow{root, root, showState, true, {0, 0, width, height}, origin, {}, {}};
         windows.windows[area] = FakeWindow{frame, root, 1, true, {0, 0, width, height}, origin, {}, {}};
     }
