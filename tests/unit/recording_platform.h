@@ -80,7 +80,7 @@ private:
     std::vector<Planned> planned_;
 };
 
-inline std::string Args(std::initializer_list<int64_t> values) {
+inline std::string CallArgs(std::initializer_list<int64_t> values) {
     std::string text;
     for (int64_t value : values) {
         if (!text.empty()) text += ", ";
@@ -106,48 +106,48 @@ public:
     explicit RecordingWindows(CallLog& log) : log_(log) {}
 
     platform::WindowHandle Parent(platform::WindowHandle window) override {
-        log_.Record("Windows.Parent", Args({window}));
+        log_.Record("Windows.Parent", CallArgs({window}));
         const FakeWindow* found = Find(window);
         return found ? found->parent : 0;
     }
     platform::WindowHandle Root(platform::WindowHandle window) override {
-        log_.Record("Windows.Root", Args({window}));
+        log_.Record("Windows.Root", CallArgs({window}));
         const FakeWindow* found = Find(window);
         return found ? found->root : 0;
     }
     uint32_t ShowState(platform::WindowHandle window) override {
-        log_.Record("Windows.ShowState", Args({window}));
+        log_.Record("Windows.ShowState", CallArgs({window}));
         const FakeWindow* found = Find(window);
         return found ? found->showState : 0;
     }
     void Show(platform::WindowHandle window, uint32_t showCommand) override {
-        log_.Record("Windows.Show", Args({window, showCommand}));
+        log_.Record("Windows.Show", CallArgs({window, showCommand}));
         if (FakeWindow* found = Find(window)) found->showState = showCommand;
     }
-    void Update(platform::WindowHandle window) override { log_.Record("Windows.Update", Args({window})); }
+    void Update(platform::WindowHandle window) override { log_.Record("Windows.Update", CallArgs({window})); }
     bool IsEnabled(platform::WindowHandle window) override {
-        log_.Record("Windows.IsEnabled", Args({window}));
+        log_.Record("Windows.IsEnabled", CallArgs({window}));
         const FakeWindow* found = Find(window);
         return found && found->enabled;
     }
     void Enable(platform::WindowHandle window, bool enabled) override {
-        log_.Record("Windows.Enable", Args({window, enabled}));
+        log_.Record("Windows.Enable", CallArgs({window, enabled}));
         if (FakeWindow* found = Find(window)) found->enabled = enabled;
     }
     void SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) override {
-        log_.Record("Windows.SendKeyMessage", Args({window, message, wParam, lParam}));
+        log_.Record("Windows.SendKeyMessage", CallArgs({window, message, wParam, lParam}));
     }
     void Redraw(platform::WindowHandle window, uint32_t flags) override {
-        log_.Record("Windows.Redraw", Args({window, flags}));
+        log_.Record("Windows.Redraw", CallArgs({window, flags}));
     }
     platform::Rect ClientRect(platform::WindowHandle window) override {
-        log_.Record("Windows.ClientRect", Args({window}));
+        log_.Record("Windows.ClientRect", CallArgs({window}));
         const FakeWindow* found = Find(window);
         if (!found) return {};
         return ParentMaximized(*found) ? *found->maximizedClient : found->client;
     }
     platform::Point ClientToScreen(platform::WindowHandle window, platform::Point point) override {
-        log_.Record("Windows.ClientToScreen", Args({window, point.x, point.y}));
+        log_.Record("Windows.ClientToScreen", CallArgs({window, point.x, point.y}));
         const FakeWindow* found = Find(window);
         if (!found) return point;
         const platform::Point origin = ParentMaximized(*found) ? found->maximizedOrigin : found->origin;
@@ -178,11 +178,11 @@ public:
         if (onPending) onPending();
     }
     void WaitDispatching(uint32_t milliseconds) override {
-        log_.Record("Pump.WaitDispatching", Args({milliseconds}));
+        log_.Record("Pump.WaitDispatching", CallArgs({milliseconds}));
         if (milliseconds > 2147483647u) throw ArgumentError("The wait is longer than a timer can wait.");
         if (onWait) onWait();
     }
-    void Sleep(uint32_t milliseconds) override { log_.Record("Pump.Sleep", Args({milliseconds})); }
+    void Sleep(uint32_t milliseconds) override { log_.Record("Pump.Sleep", CallArgs({milliseconds})); }
 
     // What other window procedures do while the thread's messages run.
     std::function<void()> onPending;
@@ -202,7 +202,7 @@ public:
     explicit RecordingScreen(CallLog& log) : log_(log) {}
 
     void Copy(image::Image& target, platform::Point origin, int32_t width, int32_t height) override {
-        log_.Record("Screen.Copy", Args({origin.x, origin.y, width, height}));
+        log_.Record("Screen.Copy", CallArgs({origin.x, origin.y, width, height}));
         const int32_t rows = std::min(height, target.Height());
         const int32_t columns = std::min(width, target.Width());
         for (int32_t y = 0; y < rows; ++y) {
@@ -227,7 +227,7 @@ public:
         return position;
     }
     void MoveTo(platform::Point to) override {
-        log_.Record("Cursor.MoveTo", Args({to.x, to.y}));
+        log_.Record("Cursor.MoveTo", CallArgs({to.x, to.y}));
         position = to;
     }
 
@@ -372,7 +372,7 @@ private:
     CallLog& log_;
 };
 
-inline std::string Number(float value) {
+inline std::string FloatText(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
@@ -385,13 +385,13 @@ public:
     platform::TextSize Measure(const image::Image&, const platform::FontSpec& font,
                                const std::u16string& text) override {
         log_.Record("Text.Measure",
-                    U8(font.family) + ", " + Number(font.sizePoints) + (font.bold ? ", bold, " : ", ") + U8(text));
+                    U8(font.family) + ", " + FloatText(font.sizePoints) + (font.bold ? ", bold, " : ", ") + U8(text));
         return size(text);
     }
     // Fills the text's box, clipped to the picture.
     void Draw(image::Image& surface, const platform::FontSpec&, uint32_t colour, const std::u16string& text, float x,
               float y) override {
-        log_.Record("Text.Draw", U8(text) + ", " + Number(x) + ", " + Number(y));
+        log_.Record("Text.Draw", U8(text) + ", " + FloatText(x) + ", " + FloatText(y));
         const platform::TextSize box = size(text);
         const int64_t left = std::max<int64_t>(int64_t(x), 0);
         const int64_t top = std::max<int64_t>(int64_t(y), 0);
