@@ -91,6 +91,7 @@ TEST(CaptureCharts, OneFilePerChartWritesNumberedPicturesAndTheReportAfterTheLas
               "==== GBPUSD : D1\r\n"
               "\r\n");
     EXPECT_TRUE(run.platform.boxes.shown.empty());
+    EXPECT_EQ(run.platform.log.Matching({"Dialogs", "Text"}), Calls{}) << "no description asked for";
 }
 
 TEST(CaptureCharts, PointerAwayWhileCapturingFramesRestoredFilesOnlyAfterwards) {

@@ -68,6 +68,7 @@ TEST(CaptureMetatrader, SavesThePictureAndReportUnderANameEndingInAHyphen) {
     EXPECT_EQ(Text(run.platform.files.files.at(kBase + u"-.txt")),
               "2023.11.20-13:45:00\r\n\r\n\r\n#### TEXTS\r\n# TEXTS\r\n2023.11.20-10:00:00\tBreakout\r\n\r\n");
     EXPECT_EQ(run.platform.log.Count("Windows.ShowState"), 0) << "no window is maximised";
+    EXPECT_EQ(run.platform.log.Matching({"Dialogs", "Text"}), Calls{}) << "no description asked for";
 }
 
 TEST(CaptureMetatrader, FileNames) {
@@ -127,7 +128,7 @@ TEST(CaptureMetatrader, DescriptionAreaIsWhereTheChartLies) {
     // 400 rows give an area reaching down to 30 + 379 = 409; the text's box
     // ends there.
     EXPECT_EQ(run.platform.log.Matching(
-                  {"Windows.ClientRect", "Windows.ClientToScreen(3", "Windows.ClientToScreen(2", "Text"}),
+                  {"Windows.ClientRect", "Windows.ClientToScreen(3", "Windows.ClientToScreen(2", "Text", "Dialogs"}),
               (Calls{"Windows.ClientRect(2)", "Windows.ClientToScreen(2, 0, 0)", "Windows.ClientRect(3)",
                      "Windows.ClientToScreen(3, 0, 0)", "Windows.ClientToScreen(3, 500, 400)", "Windows.ClientRect(2)",
                      "Windows.ClientToScreen(2, 0, 0)", "Windows.ClientToScreen(2, 800, 600)",
@@ -223,6 +224,7 @@ TEST(CaptureMetatrader, ThePointerReturnsOnlyAfterTheCaptureFailureBox) {
 TEST(CaptureMetatrader, ErrorsOfReadingAndAnotherRoot) {
     TerminalRun run;
     EXPECT_THROW(run.Run("FileNameBase='a:b'"), ArgumentError);
+    EXPECT_THROW(CaptureMetatrader(run.platform.Services(), run.format, u"<MetatraderCaptureSetting>"), xml::XmlError);
     EXPECT_THROW(run.Run("PrintDescription='true' ChartViewportStart='2023.11.21 00:00:00' "
                          "ChartViewportEnd='2023.11.20 00:00:00'"),
                  ArgumentError);
