@@ -1,0 +1,56 @@
+#include "platform/win32/win32_message_pump.h"
+
+#include "core/error.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+
+namespace zerka::win32 {
+
+namespace {
+
+constexpr uint32_t kLongestWait = 2147483647;
+
+// Dispatches what waits in the queue; the exit code of a WM_QUIT met there.
+std::optional<int> DispatchWaiting() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void Win32MessagePump::ProcessPending() {
+    if (const std::optional<int> exitCode = DispatchWaiting()) PostQuitMessage(*exitCode);
+}
+
+void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
+    if (milliseconds > kLongestWait) {
+        throw ArgumentError("A wait of " + std::to_string(milliseconds) + " ms is longer than the longest of " +
+                            std::to_string(kLongestWait) + " ms.");
+    }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (const std::optional<int> exitCode = DispatchWaiting()) {
+            PostQuitMessage(*exitCode);
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return;
+        // Rounded up, so the wait never wakes just before its end and spins.
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(remaining.count()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
+}
+
+void Win32MessagePump::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+}  // namespace zerka::win32

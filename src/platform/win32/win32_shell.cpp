@@ -1,0 +1,63 @@
+#include "platform/win32/win32_shell.h"
+
+#include "core/text/utf.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_text.h"
+
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace zerka::win32 {
+
+namespace {
+
+// The shell may hand the work to COM objects, which want an apartment on the
+// calling thread; one the caller already set up is used as it is.
+class ComApartment {
+public:
+    ComApartment() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComApartment() {
+        if (initialized_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialized_;
+};
+
+void Execute(const std::u16string& file, const std::u16string* parameters, const std::string& step) {
+    ComApartment apartment;
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    // No error box of the shell's own: the caller reports the failure.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    request.lpFile = Wide(file);
+    request.lpParameters = parameters ? Wide(*parameters) : nullptr;
+    request.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&request)) ThrowLastError(step);
+    // Started, not waited for.
+    KernelHandle process(request.hProcess);
+}
+
+std::string Quoted(const std::u16string& path) { return "\"" + text::Utf16ToUtf8(path) + "\""; }
+
+}  // namespace
+
+std::u16string Win32Shell::DesktopFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
+    std::u16string folder(Utf16(path));
+    while (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+    return folder;
+}
+
+void Win32Shell::OpenDocument(const std::u16string& path) { Execute(path, nullptr, "Opening " + Quoted(path)); }
+
+void Win32Shell::StartProgram(const std::u16string& program, const std::u16string& arguments) {
+    Execute(program, &arguments, "Starting " + Quoted(program));
+}
+
+}  // namespace zerka::win32
