@@ -1,0 +1,77 @@
+// Screen copies of a window that paints a known pattern.
+
+#include "core/image/image.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_screen.h"
+#include "test_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace zerka::e2e {
+namespace {
+
+constexpr RECT kPopupArea{200, 150, 296, 222};  // 96 x 72
+constexpr uint32_t kUntouched = 0x12345678;
+
+TEST(Screen, CopiesTheBlockAtItsOriginClippedToThePicture) {
+    PaintedPopup popup(kPopupArea);
+    struct Case {
+        const char* name;
+        int targetWidth, targetHeight;
+        int dx, dy;  // the block's origin within the pop-up
+        int width, height;
+        int copiedWidth, copiedHeight;
+    };
+    const Case cases[] = {
+        {"whole window", 96, 72, 0, 0, 96, 72, 96, 72},
+        {"offset block", 96, 72, 13, 21, 40, 30, 40, 30},
+        {"block larger than the picture", 20, 10, 0, 0, 96, 72, 20, 10},
+        {"empty block", 8, 8, 0, 0, 0, 5, 0, 0},
+        {"negative block", 8, 8, 0, 0, 5, -5, 0, 0},
+    };
+    win32::Win32Screen screen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image::Image target(c.targetWidth, c.targetHeight, kUntouched);
+        screen.Copy(target, {kPopupArea.left + c.dx, kPopupArea.top + c.dy}, c.width, c.height);
+        int wrong = 0;
+        for (int y = 0; y < target.Height(); ++y) {
+            for (int x = 0; x < target.Width(); ++x) {
+                const bool copied = x < c.copiedWidth && y < c.copiedHeight;
+                const uint32_t expected = copied ? image::kOpaque | PatternColour(x + c.dx, y + c.dy) : kUntouched;
+                if (target.At(x, y) != expected && wrong++ < 3) {
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << target.At(x, y)
+                                  << ", expected " << expected;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(Screen, SeesAWindowLyingOverTheOther) {
+    PaintedPopup below(kPopupArea);
+    PaintedPopup above(RECT{kPopupArea.left + 40, kPopupArea.top + 32, kPopupArea.left + 56, kPopupArea.top + 48});
+    image::Image target(96, 72);
+    win32::Win32Screen().Copy(target, {kPopupArea.left, kPopupArea.top}, 96, 72);
+    EXPECT_EQ(target.At(40, 32), image::kOpaque | PatternColour(0, 0));
+    EXPECT_EQ(target.At(55, 47), image::kOpaque | PatternColour(15, 15));
+    EXPECT_EQ(target.At(39, 31), image::kOpaque | PatternColour(39, 31));
+}
+
+TEST(Clock, ReadsTheLocalTime) {
+    const std::time_t now = std::time(nullptr);
+    const std::tm local = *std::localtime(&now);
+    const DateTime read = win32::Win32Clock().LocalNow();
+    EXPECT_EQ(read.year, local.tm_year + 1900);
+    EXPECT_EQ(read.month, local.tm_mon + 1);
+    EXPECT_EQ(read.day, local.tm_mday);
+    const int seconds = (read.hour * 60 + read.minute) * 60 + read.second;
+    const int expected = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
+    EXPECT_NEAR(seconds, expected, 2);
+}
+
+}  // namespace
+}  // namespace zerka::e2e
