@@ -12,7 +12,8 @@
 namespace zerka::e2e {
 namespace {
 
-constexpr RECT kPopupArea{200, 150, 296, 222};  // 96 x 72
+// As wide as the test screen, so that a copy of it takes several reads.
+constexpr RECT kPopupArea{0, 150, 1600, 250};
 constexpr uint32_t kUntouched = 0x12345678;
 
 TEST(Screen, CopiesTheBlockAtItsOriginClippedToThePicture) {
@@ -25,9 +26,10 @@ TEST(Screen, CopiesTheBlockAtItsOriginClippedToThePicture) {
         int copiedWidth, copiedHeight;
     };
     const Case cases[] = {
-        {"whole window", 96, 72, 0, 0, 96, 72, 96, 72},
+        {"whole window", 1600, 100, 0, 0, 1600, 100, 1600, 100},
         {"offset block", 96, 72, 13, 21, 40, 30, 40, 30},
-        {"block larger than the picture", 20, 10, 0, 0, 96, 72, 20, 10},
+        {"block larger than the picture", 20, 10, 0, 0, 1600, 100, 20, 10},
+        {"block smaller than the picture", 1600, 100, 3, 5, 1500, 77, 1500, 77},
         {"empty block", 8, 8, 0, 0, 0, 5, 0, 0},
         {"negative block", 8, 8, 0, 0, 5, -5, 0, 0},
     };

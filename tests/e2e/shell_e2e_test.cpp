@@ -109,14 +109,15 @@ TEST_F(Shell, FailuresCarryTheSystemsReason) {
         void (*run)(win32::Win32Shell&, const std::wstring&);
         std::wstring path;
         const char* step;
+        const char* reason;
     };
     const Case cases[] = {
         {"document of no registered type", [](win32::Win32Shell& s, const std::wstring& p) { s.OpenDocument(U16(p)); },
-         unknownType, "Opening \""},
+         unknownType, "Opening \"", "associated"},
         {"missing document", [](win32::Win32Shell& s, const std::wstring& p) { s.OpenDocument(U16(p)); },
-         folder + L"\\missing.png", "Opening \""},
+         folder + L"\\missing.png", "Opening \"", ""},
         {"missing program", [](win32::Win32Shell& s, const std::wstring& p) { s.StartProgram(U16(p), u"\"x\""); },
-         folder + L"\\no such program.exe", "Starting \""},
+         folder + L"\\no such program.exe", "Starting \"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,6 +129,7 @@ TEST_F(Shell, FailuresCarryTheSystemsReason) {
             EXPECT_EQ(message.rfind(c.step, 0), 0u) << message;
             EXPECT_NE(message.find("\" failed: "), std::string::npos) << message;
             EXPECT_EQ(message.find("success"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
     }
 }

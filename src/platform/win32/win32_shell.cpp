@@ -28,6 +28,31 @@ private:
     bool initialized_;
 };
 
+// The shell's own result says best why nothing was opened.
+// NOTE: Wine reports a missing association as ERROR_BAD_FORMAT.
+DWORD FailureCode(const SHELLEXECUTEINFOW& request) {
+    const DWORD lastError = GetLastError();
+    switch (reinterpret_cast<INT_PTR>(request.hInstApp)) {
+        case SE_ERR_NOASSOC:
+        case SE_ERR_ASSOCINCOMPLETE:
+            return ERROR_NO_ASSOCIATION;
+        case SE_ERR_FNF:
+            return ERROR_FILE_NOT_FOUND;
+        case SE_ERR_PNF:
+            return ERROR_PATH_NOT_FOUND;
+        case SE_ERR_ACCESSDENIED:
+            return ERROR_ACCESS_DENIED;
+        case SE_ERR_OOM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case SE_ERR_SHARE:
+            return ERROR_SHARING_VIOLATION;
+        case SE_ERR_DLLNOTFOUND:
+            return ERROR_DLL_NOT_FOUND;
+        default:
+            return lastError;
+    }
+}
+
 void Execute(const std::u16string& file, const std::u16string* parameters, const std::string& step) {
     ComApartment apartment;
     SHELLEXECUTEINFOW request{};
@@ -37,7 +62,7 @@ void Execute(const std::u16string& file, const std::u16string* parameters, const
     request.lpFile = Wide(file);
     request.lpParameters = parameters ? Wide(*parameters) : nullptr;
     request.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&request)) ThrowLastError(step);
+    if (!ShellExecuteExW(&request)) ThrowSystemError(step, FailureCode(request));
     // Started, not waited for.
     KernelHandle process(request.hProcess);
 }
