@@ -111,18 +111,24 @@ TEST(MessagePump, QuitMetWhileDispatchingIsPostedAgain) {
     struct Case {
         const char* name;
         void (*run)(win32::Win32MessagePump&);
+        long long milliseconds;
     };
     const Case cases[] = {
-        {"ProcessPending", [](win32::Win32MessagePump& p) { p.ProcessPending(); }},
-        {"WaitDispatching", [](win32::Win32MessagePump& p) { p.WaitDispatching(200); }},
+        {"ProcessPending", [](win32::Win32MessagePump& p) { p.ProcessPending(); }, 0},
+        {"WaitDispatching", [](win32::Win32MessagePump& p) { p.WaitDispatching(200); }, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CountingWindow window;
+        PostMessageW(window.Handle(), WM_APP, 0, 0);
         PostQuitMessage(7);
+        PostMessageW(window.Handle(), WM_APP, 0, 0);
         const Clock::time_point start = Clock::now();
         c.run(pump);
-        EXPECT_LT(MillisecondsSince(start), 1000);
+        // The quit neither cuts the wait short nor stops the dispatching.
+        EXPECT_GE(MillisecondsSince(start), c.milliseconds);
+        EXPECT_LT(MillisecondsSince(start), c.milliseconds + 1000);
+        EXPECT_EQ(window.count, 2);
         EXPECT_EQ(TakeQuit(), 7);
         EXPECT_EQ(TakeQuit(), -1) << "posted more than once";
     }

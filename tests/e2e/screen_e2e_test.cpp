@@ -12,8 +12,8 @@
 namespace zerka::e2e {
 namespace {
 
-// As wide as the test screen, so that a copy of it takes several reads.
-constexpr RECT kPopupArea{0, 150, 1600, 250};
+// Large enough for a copy of it to take several reads.
+constexpr RECT kPopupArea{300, 150, 1300, 250};
 constexpr uint32_t kUntouched = 0x12345678;
 
 TEST(Screen, CopiesTheBlockAtItsOriginClippedToThePicture) {
@@ -26,10 +26,10 @@ TEST(Screen, CopiesTheBlockAtItsOriginClippedToThePicture) {
         int copiedWidth, copiedHeight;
     };
     const Case cases[] = {
-        {"whole window", 1600, 100, 0, 0, 1600, 100, 1600, 100},
+        {"whole window", 1000, 100, 0, 0, 1000, 100, 1000, 100},
         {"offset block", 96, 72, 13, 21, 40, 30, 40, 30},
-        {"block larger than the picture", 20, 10, 0, 0, 1600, 100, 20, 10},
-        {"block smaller than the picture", 1600, 100, 3, 5, 1500, 77, 1500, 77},
+        {"block larger than the picture", 20, 10, 0, 0, 1000, 100, 20, 10},
+        {"block smaller than the picture", 1000, 100, 3, 5, 900, 77, 900, 77},
         {"empty block", 8, 8, 0, 0, 0, 5, 0, 0},
         {"negative block", 8, 8, 0, 0, 5, -5, 0, 0},
     };

@@ -118,14 +118,19 @@ public:
 private:
     // NOTE: Under Xvfb a new window can take a moment to reach the screen.
     static void WaitUntilOnScreen(RECT area) {
-        const uint32_t colour = PatternColour(0, 0);
-        const COLORREF expected = RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF);
         for (int i = 0; i < 100; ++i) {
             Settle();
             HDC screen = GetDC(nullptr);
-            const COLORREF shown = GetPixel(screen, area.left, area.top);
+            bool shown = true;
+            for (int y = 0; y < area.bottom - area.top && shown; y += 7) {
+                for (int x = 0; x < area.right - area.left && shown; x += 13) {
+                    const uint32_t colour = PatternColour(x, y);
+                    shown = GetPixel(screen, area.left + x, area.top + y) ==
+                            RGB(colour >> 16, (colour >> 8) & 0xFF, colour & 0xFF);
+                }
+            }
             ReleaseDC(nullptr, screen);
-            if (shown == expected) return;
+            if (shown) return;
         }
     }
 

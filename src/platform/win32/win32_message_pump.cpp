@@ -13,21 +13,25 @@ namespace {
 
 constexpr uint32_t kLongestWait = 2147483647;
 
-// Dispatches what waits in the queue; the exit code of a WM_QUIT met there.
-std::optional<int> DispatchWaiting() {
+// Dispatches what waits in the queue; keeps the exit code of a WM_QUIT met there.
+void DispatchWaiting(std::optional<int>& quitCode) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+        if (message.message == WM_QUIT) {
+            quitCode = static_cast<int>(message.wParam);
+            continue;
+        }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return std::nullopt;
 }
 
 }  // namespace
 
 void Win32MessagePump::ProcessPending() {
-    if (const std::optional<int> exitCode = DispatchWaiting()) PostQuitMessage(*exitCode);
+    std::optional<int> quitCode;
+    DispatchWaiting(quitCode);
+    if (quitCode) PostQuitMessage(*quitCode);
 }
 
 void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
@@ -37,18 +41,17 @@ void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    std::optional<int> quitCode;
     for (;;) {
-        if (const std::optional<int> exitCode = DispatchWaiting()) {
-            PostQuitMessage(*exitCode);
-            return;
-        }
+        DispatchWaiting(quitCode);
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) return;
+        if (now >= deadline) break;
         // Rounded up, so the wait never wakes just before its end and spins.
         const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(remaining.count()), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
     }
+    if (quitCode) PostQuitMessage(*quitCode);
 }
 
 void Win32MessagePump::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }

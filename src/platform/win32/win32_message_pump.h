@@ -4,8 +4,8 @@
 
 namespace zerka::win32 {
 
-// A WM_QUIT met while dispatching ends the dispatching, as it ends a modal
-// loop, and is posted again so that the thread's own loop still sees it.
+// A WM_QUIT met while dispatching is taken out of the way of the dispatching
+// and posted again at the end, so that the thread's own loop still sees it.
 class Win32MessagePump : public platform::MessagePump {
 public:
     void ProcessPending() override;
