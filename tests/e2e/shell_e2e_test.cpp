@@ -83,8 +83,8 @@ TEST_F(Shell, StartedProgramReceivesTheQuotedPathAsOneArgument) {
 
 TEST_F(Shell, OpensADocumentWithTheApplicationOfItsType) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"ZerkaTest.Document\\shell\\open\\command", 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"ZerkaTest.Document\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     const std::wstring command = L"\"" + recorder + L"\" \"%1\"";
     RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),

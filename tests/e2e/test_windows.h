@@ -41,8 +41,7 @@ public:
             case WM_KEYUP:
                 if (log) log->keys.push_back({message, wParam, lParam});
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;
+            case WM_ERASEBKGND: return 1;
             case WM_PAINT: {
                 if (log) ++log->paints;
                 PAINTSTRUCT paint;
@@ -61,8 +60,7 @@ public:
                 EndPaint(window, &paint);
                 return 0;
             }
-            default:
-                return DefWindowProcW(window, message, wParam, lParam);
+            default: return DefWindowProcW(window, message, wParam, lParam);
         }
     }
 
@@ -101,8 +99,8 @@ class PaintedPopup {
 public:
     explicit PaintedPopup(RECT area) {
         window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PaintedWindows::ClassName(), L"", WS_POPUP,
-                                  area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+                                  area.left, area.top, area.right - area.left, area.bottom - area.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&log_));
         ShowWindow(window_, SW_SHOWNOACTIVATE);
         UpdateWindow(window_);
@@ -156,16 +154,16 @@ public:
             return RegisterClassW(&frameClass) && RegisterClassW(&chartClass);
         }();
         if (!registered) return;
-        frame_ = CreateWindowExW(0, L"ZerkaTestTerminal", L"Terminal", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                                 900, 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        frame_ = CreateWindowExW(0, L"ZerkaTestTerminal", L"Terminal", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 900,
+                                 700, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         CLIENTCREATESTRUCT clientCreate{};
         clientCreate.idFirstChild = 100;
         client_ = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 880, 650,
                                   frame_, nullptr, GetModuleHandleW(nullptr), &clientCreate);
         SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(client_));
         ShowWindow(frame_, SW_SHOWNORMAL);
-        chart_ = CreateMDIWindowW(L"ZerkaTestChart", L"Chart", WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 400, 300,
-                                  client_, GetModuleHandleW(nullptr), 0);
+        chart_ = CreateMDIWindowW(L"ZerkaTestChart", L"Chart", WS_VISIBLE | WS_CLIPCHILDREN, 20, 20, 400, 300, client_,
+                                  GetModuleHandleW(nullptr), 0);
         RECT inside;
         GetClientRect(chart_, &inside);
         area_ = CreateWindowExW(0, PaintedWindows::ClassName(), L"", WS_CHILD | WS_VISIBLE, 0, 0, inside.right,

@@ -129,8 +129,8 @@ void Win32Clipboard::Replace(const platform::ClipboardEntry& entry) {
     if (entry.png && !entry.png->empty()) {
         const UINT png = RegisterClipboardFormatW(L"PNG");
         if (png == 0) ThrowLastError("Registering the clipboard format PNG");
-        formats.emplace_back(png, CopyToGlobal(entry.png->data(), entry.png->size(),
-                                               "Preparing the PNG picture for the clipboard"));
+        formats.emplace_back(
+            png, CopyToGlobal(entry.png->data(), entry.png->size(), "Preparing the PNG picture for the clipboard"));
     }
     // The system makes CF_BITMAP and CF_DIBV5 out of CF_DIB on request.
     if (entry.picture) formats.emplace_back(CF_DIB, PackedBitmap(*entry.picture));

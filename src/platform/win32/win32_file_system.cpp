@@ -84,7 +84,8 @@ public:
         const std::u16string stem = target + u"." + Hex(GetCurrentProcessId()) + u"-";
         for (int attempt = 0; attempt < 100; ++attempt) {
             name_ = stem + Hex(counter++) + u".tmp";
-            file_.Reset(CreateFileW(Wide(name_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            file_.Reset(
+                CreateFileW(Wide(name_), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (file_) return;
             if (GetLastError() != ERROR_FILE_EXISTS) break;
         }
