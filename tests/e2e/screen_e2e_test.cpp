@@ -3,6 +3,7 @@
 #include "core/image/image.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_screen.h"
+#include "platform/win32/win32_windows.h"
 #include "test_windows.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,40 @@ TEST(Screen, SeesAWindowLyingOverTheOther) {
     EXPECT_EQ(target.At(40, 32), image::kOpaque | PatternColour(0, 0));
     EXPECT_EQ(target.At(55, 47), image::kOpaque | PatternColour(15, 15));
     EXPECT_EQ(target.At(39, 31), image::kOpaque | PatternColour(39, 31));
+}
+
+// The capture's own steps on a maximised chart of the MDI stand-in.
+TEST(Screen, CopiesTheDrawingAreaOfAMaximisedChart) {
+    MdiTerminal terminal;
+    win32::Win32Windows windows;
+    const int64_t area = HandleOf(terminal.DrawingArea());
+    windows.Show(HandleOf(terminal.ChartFrame()), SW_MAXIMIZE);
+    windows.Update(HandleOf(terminal.ChartFrame()));
+    SetWindowPos(terminal.Frame(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Settle();
+    const platform::Rect client = windows.ClientRect(area);
+    const platform::Point origin = windows.ClientToScreen(area, {0, 0});
+    ASSERT_GT(client.right, 400);  // larger than the chart's normal size
+    ASSERT_GT(client.bottom, 300);
+    image::Image picture(client.right, client.bottom);
+    win32::Win32Screen().Copy(picture, origin, client.right, client.bottom);
+    int wrong = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) wrong += picture.At(x, y) != (image::kOpaque | PatternColour(x, y));
+    }
+    EXPECT_EQ(wrong, 0) << "of " << picture.PixelCount();
+}
+
+// A terminal window partly off the screen gives a block that reaches past its edge.
+TEST(Screen, BlockReachingPastTheScreenEdgeIsCopiedOpaque) {
+    win32::Win32Screen screen;
+    for (const platform::Point& origin : {platform::Point{-10, -10}, platform::Point{1590, 990}}) {
+        image::Image target(20, 20, kUntouched);
+        screen.Copy(target, origin, 20, 20);
+        for (size_t i = 0; i < target.PixelCount(); ++i) {
+            ASSERT_EQ(target.Data()[i] >> 24, 0xFFu) << origin.x << ", " << origin.y << " pixel " << i;
+        }
+    }
 }
 
 TEST(Clock, ReadsTheLocalTime) {
