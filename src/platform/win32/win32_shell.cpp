@@ -50,8 +50,10 @@ void Execute(const std::u16string& file, const std::u16string* parameters, const
     ComApartment apartment;
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
-    // No error box of the shell's own: the caller reports the failure.
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    // No error box of the shell's own: the caller reports the failure. The
+    // shell finishes its part before returning, since the calling thread may
+    // end right after the command.
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
     request.lpFile = Wide(file);
     request.lpParameters = parameters ? Wide(*parameters) : nullptr;
     request.nShow = SW_SHOWNORMAL;
