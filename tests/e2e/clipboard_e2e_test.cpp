@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -82,7 +83,10 @@ void ExpectSample(const ClipboardContents& contents, const ClipboardSample& samp
     EXPECT_TRUE(contents.dib);
     ASSERT_TRUE(contents.bitmapPixels);
     ExpectSamplePixels(*contents.bitmapPixels, sample.picture);
-    EXPECT_EQ(contents.png, sample.png);
+    // Windows may round a global block up, so the PNG's own bytes are its start.
+    ASSERT_TRUE(contents.png);
+    ASSERT_GE(contents.png->size(), sample.png.size());
+    EXPECT_TRUE(std::equal(sample.png.begin(), sample.png.end(), contents.png->begin()));
     EXPECT_EQ(contents.text, sample.text);
 }
 
