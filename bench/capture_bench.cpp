@@ -77,9 +77,9 @@ struct Bed {
     Bed(const image::Image& chart, Clock::duration captureCost) : screen(chart, captureCost) {
         for (int i = 0; i < kCharts; ++i) platform.AddChart(1, 10 * (i + 1), 10 * (i + 1) + 1, kWidth, kHeight, {0, 0});
     }
-    capture::CaptureServices Services() {
-        capture::CaptureServices services = platform.Services();
-        return capture::CaptureServices{services.windows,   services.pump,    screen,
+    platform::Services Services() {
+        platform::Services services = platform.Services();
+        return platform::Services{services.windows,   services.pump,    screen,
                                         services.cursor,    services.clock,   services.files,
                                         services.clipboard, services.shell,   services.messageBoxes,
                                         services.text,      services.dialogs, services.regional};
@@ -123,7 +123,7 @@ int main() {
     });
     const double sequential = FastestMilliseconds(9, [&] {
         Bed bed(chart, captureCost);
-        capture::CaptureServices services = bed.Services();
+        platform::Services services = bed.Services();
         std::vector<image::Image> pictures;
         for (int i = 0; i < kCharts; ++i) {
             pictures.push_back(capture::CaptureWindowImage(services, 10 * (i + 1) + 1, true, 0, false));

@@ -47,7 +47,7 @@ OpenSettings OpenSettingsOf(const settings::CaptureSettingCommon& setting) {
 // phase, then the delivery phase, each behind its own failure box.
 class ChartCaptureRun {
 public:
-    ChartCaptureRun(const CaptureServices& services, const settings::ReportFormat& format, const Culture& culture,
+    ChartCaptureRun(const platform::Services& services, const settings::ReportFormat& format, const Culture& culture,
                     const ChartCaptureSetting& setting, std::u16string descriptionDate)
         : services_(services),
           format_(format),
@@ -196,7 +196,7 @@ private:
                             OpenSettingsOf(setting_), -1);
     }
 
-    const CaptureServices& services_;
+    const platform::Services& services_;
     const settings::ReportFormat& format_;
     const Culture& culture_;
     const ChartCaptureSetting& setting_;
@@ -213,7 +213,7 @@ private:
 
 }  // namespace
 
-bool CaptureCharts(const CaptureServices& services, const settings::ReportFormat& format,
+bool CaptureCharts(const platform::Services& services, const settings::ReportFormat& format,
                    std::u16string_view settingsXml) {
     const Culture culture = services.regional.CurrentCulture();
     const std::optional<ChartCaptureSetting> setting =
@@ -226,7 +226,7 @@ bool CaptureCharts(const CaptureServices& services, const settings::ReportFormat
     return run.Run();
 }
 
-int32_t CaptureChartsCommand(const CaptureServices& services, settings::ReportFormatStore& formats,
+int32_t CaptureChartsCommand(const platform::Services& services, settings::ReportFormatStore& formats,
                              const host::HandlerArgs& args) {
     const settings::ReportFormat format = formats.ForClient(args.clientHandle);
     return CaptureCharts(services, format, host::InputText(args.s1)) ? 0 : -1;

@@ -3,7 +3,7 @@
 // names and saves them as PNG files with their report, or copies them to the
 // clipboard.
 
-#include "capture/capture_services.h"
+#include "platform/platform.h"
 #include "host/handler_args.h"
 #include "settings/report_format.h"
 
@@ -17,11 +17,11 @@ namespace zerka::capture {
 // ChartCaptureSetting, the date choice was declined, the save mode is
 // unknown, or the capture or delivery failed (after its message box).
 // Errors of reading the document and of the date range leave the call.
-bool CaptureCharts(const CaptureServices& services, const settings::ReportFormat& format,
+bool CaptureCharts(const platform::Services& services, const settings::ReportFormat& format,
                    std::u16string_view settingsXml);
 
 // The command's handler: the client's report format and s1; 0 or -1.
-int32_t CaptureChartsCommand(const CaptureServices& services, settings::ReportFormatStore& formats,
+int32_t CaptureChartsCommand(const platform::Services& services, settings::ReportFormatStore& formats,
                              const host::HandlerArgs& args);
 
 }  // namespace zerka::capture

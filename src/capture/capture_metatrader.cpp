@@ -45,7 +45,7 @@ platform::Rect ChartDescriptionArea(platform::Windows& windows, const Metatrader
 
 class TerminalCaptureRun {
 public:
-    TerminalCaptureRun(const CaptureServices& services, const settings::ReportFormat& format, const Culture& culture,
+    TerminalCaptureRun(const platform::Services& services, const settings::ReportFormat& format, const Culture& culture,
                        const MetatraderCaptureSetting& setting, std::u16string descriptionDate)
         : services_(services),
           format_(format),
@@ -107,7 +107,7 @@ private:
                             -1);
     }
 
-    const CaptureServices& services_;
+    const platform::Services& services_;
     const settings::ReportFormat& format_;
     const Culture& culture_;
     const MetatraderCaptureSetting& setting_;
@@ -122,7 +122,7 @@ private:
 
 }  // namespace
 
-bool CaptureMetatrader(const CaptureServices& services, const settings::ReportFormat& format,
+bool CaptureMetatrader(const platform::Services& services, const settings::ReportFormat& format,
                        std::u16string_view settingsXml) {
     const Culture culture = services.regional.CurrentCulture();
     const std::optional<MetatraderCaptureSetting> setting =
@@ -135,7 +135,7 @@ bool CaptureMetatrader(const CaptureServices& services, const settings::ReportFo
     return run.Run();
 }
 
-int32_t CaptureMetatraderCommand(const CaptureServices& services, settings::ReportFormatStore& formats,
+int32_t CaptureMetatraderCommand(const platform::Services& services, settings::ReportFormatStore& formats,
                                  const host::HandlerArgs& args) {
     const settings::ReportFormat format = formats.ForClient(args.clientHandle);
     return CaptureMetatrader(services, format, host::InputText(args.s1)) ? 0 : -1;

@@ -59,7 +59,7 @@ std::optional<std::u16string> ChooseDescriptionDate(platform::Dialogs& dialogs, 
     return pick.selectedText.value_or(std::u16string());
 }
 
-std::optional<std::u16string> DescriptionDateFor(const CaptureServices& services,
+std::optional<std::u16string> DescriptionDateFor(const platform::Services& services,
                                                  const settings::CaptureSettingCommon& setting,
                                                  const std::optional<std::u16string>& datePattern,
                                                  const Culture& culture) {

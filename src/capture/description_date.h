@@ -1,7 +1,7 @@
 #pragma once
 // The date a capture writes into its descriptions, chosen once per command.
 
-#include "capture/capture_services.h"
+#include "platform/platform.h"
 #include "core/culture/culture.h"
 #include "core/date_time.h"
 #include "platform/platform.h"
@@ -26,7 +26,7 @@ std::optional<std::u16string> ChooseDescriptionDate(platform::Dialogs& dialogs, 
 
 // The date a capture command prints: empty when the setting wants no
 // description, none when the user declined the choice.
-std::optional<std::u16string> DescriptionDateFor(const CaptureServices& services,
+std::optional<std::u16string> DescriptionDateFor(const platform::Services& services,
                                                  const settings::CaptureSettingCommon& setting,
                                                  const std::optional<std::u16string>& datePattern,
                                                  const Culture& culture);

@@ -7,7 +7,7 @@
 
 namespace zerka::capture {
 
-void DeliverPicture(const CaptureServices& services, platform::WindowHandle owner, const image::Image& picture,
+void DeliverPicture(const platform::Services& services, platform::WindowHandle owner, const image::Image& picture,
                     const std::u16string& folder, const std::optional<std::u16string>& pathBase,
                     const ReportOutput& report, const ClipboardOutput& clipboard) {
     if (pathBase) {

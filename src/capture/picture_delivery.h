@@ -2,7 +2,7 @@
 // The common end of every capture: one picture saved as PNG with its report
 // beside it, or copied to the clipboard.
 
-#include "capture/capture_services.h"
+#include "platform/platform.h"
 #include "core/image/image.h"
 
 #include <optional>
@@ -26,7 +26,7 @@ struct ClipboardOutput {
 // picture, so a failed picture leaves no report). Without one: copies the
 // picture and report to the clipboard and confirms it when asked. Never
 // replaces a file; raises what failed.
-void DeliverPicture(const CaptureServices& services, platform::WindowHandle owner, const image::Image& picture,
+void DeliverPicture(const platform::Services& services, platform::WindowHandle owner, const image::Image& picture,
                     const std::u16string& folder, const std::optional<std::u16string>& pathBase,
                     const ReportOutput& report, const ClipboardOutput& clipboard);
 

@@ -66,7 +66,7 @@ private:
     bool wasEnabled_;
 };
 
-void ForceRedraw(const CaptureServices& services, platform::WindowHandle drawArea, platform::WindowHandle frame) {
+void ForceRedraw(const platform::Services& services, platform::WindowHandle drawArea, platform::WindowHandle frame) {
     {
         EnabledForKeystrokes enabled(services.windows, drawArea);
         services.pump.ProcessPending();
@@ -83,7 +83,7 @@ int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int6
 
 }  // namespace
 
-image::Image CaptureWindowImage(const CaptureServices& services, platform::WindowHandle drawArea, bool maximizeWindow,
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
     platform::Windows& windows = services.windows;
     const platform::WindowHandle frame = windows.Parent(drawArea);

@@ -2,7 +2,7 @@
 // Turning a chart's drawing area into a picture of what the screen shows
 // over its client area.
 
-#include "capture/capture_services.h"
+#include "platform/platform.h"
 #include "core/image/image.h"
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace zerka::capture {
 // and given `waitAfterWindowMaximized` ms to repaint; its previous show state
 // comes back on every path, also when the wait is refused. The picture is
 // the client size, at least 1 x 1, opaque where the screen was copied.
-image::Image CaptureWindowImage(const CaptureServices& services, platform::WindowHandle drawArea, bool maximizeWindow,
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart);
 
 }  // namespace zerka::capture

@@ -1,5 +1,7 @@
 #include "module/command_table.h"
 
+#include "capture/capture_charts.h"
+#include "capture/capture_metatrader.h"
 #include "core/error.h"
 #include "host/utility_commands.h"
 #include "settings/initialize_capture_settings.h"
@@ -26,8 +28,14 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
     return {
         {u"InitializeCaptureSettings",
          [&formats](const host::HandlerArgs& args) { return settings::InitializeCaptureSettings(formats, args); }},
-        {u"CaptureCharts", NotImplemented("CaptureCharts")},
-        {u"CaptureMetatrader", NotImplemented("CaptureMetatrader")},
+        {u"CaptureCharts",
+         [&services, &formats](const host::HandlerArgs& args) {
+             return capture::CaptureChartsCommand(services, formats, args);
+         }},
+        {u"CaptureMetatrader",
+         [&services, &formats](const host::HandlerArgs& args) {
+             return capture::CaptureMetatraderCommand(services, formats, args);
+         }},
         {u"EditMultilineText", NotImplemented("EditMultilineText")},
         {u"RenderMultilineText", NotImplemented("RenderMultilineText")},
         {u"GetLastRenderedImage", NotImplemented("GetLastRenderedImage")},

@@ -202,9 +202,17 @@ public:
 
 // Everything a command may touch, owned by whoever builds the module.
 struct Services {
-    Clipboard& clipboard;
+    Windows& windows;
+    MessagePump& pump;
+    Screen& screen;
+    Cursor& cursor;
+    Clock& clock;
     FileSystem& files;
+    Clipboard& clipboard;
+    Shell& shell;
     MessageBoxes& messageBoxes;
+    TextDrawing& text;
+    Dialogs& dialogs;
     Regional& regional;
 };
 

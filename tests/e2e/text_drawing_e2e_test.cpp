@@ -56,7 +56,9 @@ TEST(TextDrawing, MeasuresWithAnyFaceAndStyle) {
         const TextSize shorter = text.Measure(surface, FontSpec{face, 12, false}, u"2024");
         EXPECT_GT(regular.width, 50);
         EXPECT_GT(regular.height, 10);
-        EXPECT_GT(bold.width, regular.width);
+        // A monospaced face (what the test bed maps "MS Gothic" to) keeps its
+        // advances in bold; the strokes get heavier instead (drawing test below).
+        EXPECT_GE(bold.width, regular.width);
         EXPECT_NEAR(larger.height / regular.height, 2.0, 0.25);
         EXPECT_LT(shorter.width, regular.width);
     }
@@ -65,6 +67,7 @@ TEST(TextDrawing, MeasuresWithAnyFaceAndStyle) {
 
 TEST(TextDrawing, DrawsInsideTheMeasuredBoxInTheColour) {
     win32::Win32TextDrawing text;
+    int regularInk = 0;
     for (bool bold : {false, true}) {
         SCOPED_TRACE(bold);
         image::Image picture(300, 60, kWhite);
@@ -79,6 +82,8 @@ TEST(TextDrawing, DrawsInsideTheMeasuredBoxInTheColour) {
         EXPECT_LE(changed.bottom, 15 + std::ceil(box.height));
         EXPECT_TRUE(changed.allOpaque);
         EXPECT_TRUE(changed.allReddish);
+        if (bold) EXPECT_GT(changed.count, regularInk);
+        regularInk = changed.count;
     }
 }
 

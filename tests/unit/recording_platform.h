@@ -3,7 +3,7 @@
 // All of them write into one log, so a test sees every call in order, and
 // any call can be told to fail at its n-th occurrence.
 
-#include "capture/capture_services.h"
+#include "platform/platform.h"
 #include "core/error.h"
 #include "core/image/image.h"
 #include "core/text/utf.h"
@@ -462,8 +462,8 @@ struct RecordingPlatform {
     RecordingDialogs dialogs{log};
     RecordingRegional regional{log};
 
-    capture::CaptureServices Services() {
-        return capture::CaptureServices{windows,   pump,  screen, cursor, clock,   files,
+    platform::Services Services() {
+        return platform::Services{windows,   pump,  screen, cursor, clock,   files,
                                         clipboard, shell, boxes,  text,   dialogs, regional};
     }
 
