@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "host/utility_commands.h"
+#include "notes/note_commands.h"
 #include "settings/initialize_capture_settings.h"
 
 #include <string>
@@ -23,14 +24,23 @@ host::CommandHandler NotImplemented(const char* name) {
 std::vector<host::CommandEntry> CommandTable(CommandState state) {
     platform::Services& services = state.services;
     settings::ReportFormatStore& formats = state.reportFormats;
+    notes::PixelStore& notePixels = state.notePixels;
+    const notes::NoteServices notes{services.noteEditor, services.regional};
     return {
         {u"InitializeCaptureSettings",
          [&formats](const host::HandlerArgs& args) { return settings::InitializeCaptureSettings(formats, args); }},
         {u"CaptureCharts", NotImplemented("CaptureCharts")},
         {u"CaptureMetatrader", NotImplemented("CaptureMetatrader")},
-        {u"EditMultilineText", NotImplemented("EditMultilineText")},
-        {u"RenderMultilineText", NotImplemented("RenderMultilineText")},
-        {u"GetLastRenderedImage", NotImplemented("GetLastRenderedImage")},
+        {u"EditMultilineText",
+         [notes, &notePixels](const host::HandlerArgs& args) {
+             return notes::EditMultilineTextCommand(notes, notePixels, args);
+         }},
+        {u"RenderMultilineText",
+         [notes, &notePixels](const host::HandlerArgs& args) {
+             return notes::RenderMultilineTextCommand(notes, notePixels, args);
+         }},
+        {u"GetLastRenderedImage",
+         [&notePixels](const host::HandlerArgs& args) { return notes::GetLastRenderedImageCommand(notePixels, args); }},
         {u"DeleteFile", [&services](const host::HandlerArgs& args) { return host::DeleteFile(services.files, args); }},
         {u"FileExists", [&services](const host::HandlerArgs& args) { return host::FileExists(services.files, args); }},
         {u"Base64UTF8ToUnicodeString", host::Base64Utf8ToUnicodeString},

@@ -102,6 +102,6 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
         }
     } boxes;
     zerka::testing::FakePlatform fake;
-    zerka::module::Module module({fake.clipboard, fake.files, boxes, fake.regional});
+    zerka::module::Module module({fake.clipboard, fake.files, boxes, fake.regional, fake.noteEditor});
     EXPECT_EQ(module.Dispatch(nullptr, {}), -1);
 }

@@ -3,6 +3,7 @@
 
 #include "host/dispatch.h"
 #include "module/module.h"
+#include "fake_note_editor.h"
 #include "platform/platform.h"
 
 #include <map>
@@ -71,7 +72,8 @@ struct FakePlatform {
     FakeFileSystem files;
     FakeMessageBoxes messageBoxes;
     FakeRegional regional;
-    platform::Services Services() { return {clipboard, files, messageBoxes, regional}; }
+    FakeNoteEditor noteEditor;
+    platform::Services Services() { return {clipboard, files, messageBoxes, regional, noteEditor}; }
 };
 
 // The module over fake platform services, with helpers to send commands.
