@@ -6,6 +6,7 @@
 #include "platform/win32/win32_clipboard.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_boxes.h"
+#include "platform/win32/win32_note_editor.h"
 #include "platform/win32/win32_regional.h"
 #include "platform/win32/win32_text.h"
 
@@ -20,7 +21,9 @@ zerka::module::Module& ProcessModule() {
     static zerka::win32::Win32FileSystem files;
     static zerka::win32::Win32MessageBoxes messageBoxes;
     static zerka::win32::Win32Regional regional;
-    static zerka::module::Module module(zerka::platform::Services{clipboard, files, messageBoxes, regional});
+    static zerka::win32::Win32NoteEditor noteEditor;
+    static zerka::module::Module module(
+        zerka::platform::Services{clipboard, files, messageBoxes, regional, noteEditor});
     return module;
 }
 
