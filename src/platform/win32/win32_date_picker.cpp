@@ -20,8 +20,9 @@ constexpr int kComboBoxId = 103;
 
 constexpr wchar_t kCaption[] = L"Zerka";
 constexpr wchar_t kLabel1Text[] = L"Choose the date to be printed on the chart image(s).";
-constexpr wchar_t kLabel2Text[] = L"\u30C1\u30E3\u30FC\u30C8\u753B\u50CF\u306B\u8868\u793A\u3059\u308B\u65E5\u4ED8"
-                                  L"\u3092\u9078\u629E\u3057\u3066\u304F\u3060\u3055\u3044\u3002";
+constexpr wchar_t kLabel2Text[] =
+    L"\u30C1\u30E3\u30FC\u30C8\u753B\u50CF\u306B\u8868\u793A\u3059\u308B\u65E5\u4ED8"
+    L"\u3092\u9078\u629E\u3057\u3066\u304F\u3060\u3055\u3044\u3002";
 constexpr wchar_t kCancelText[] = L"Cancel / \u30AD\u30E3\u30F3\u30BB\u30EB";
 constexpr wchar_t kOkText[] = L"OK";
 
@@ -73,9 +74,7 @@ LRESULT CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
             state->accepted = false;
             state->finished = true;
             return 0;
-        case WM_DESTROY:
-            state->finished = true;
-            break;
+        case WM_DESTROY: state->finished = true; break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -88,14 +87,13 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLOREDIT:
-            return SendMessageW(GetParent(window), message, wParam, lParam);
+        case WM_CTLCOLOREDIT: return SendMessageW(GetParent(window), message, wParam, lParam);
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const RECT& bounds,
-                 int id, HFONT font, const char* step) {
+HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const RECT& bounds, int id,
+                 HFONT font, const char* step) {
     HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
                                  Width(bounds), Height(bounds), parent,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
@@ -128,11 +126,14 @@ HWND CreateComboBox(HWND panel, const RECT& bounds, HFONT font) {
     withList.bottom += kVisibleEntries * Height(bounds);
     HWND comboBox = CreateChild(panel, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, withList,
                                 kComboBoxId, font, "Creating the date list");
-    RECT field{};
-    GetWindowRect(comboBox, &field);
-    const LRESULT itemHeight = SendMessageW(comboBox, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const int wanted = static_cast<int>(itemHeight) + Height(bounds) - Height(field);
-    if (itemHeight != CB_ERR && wanted > 0) {
+    // NOTE: Wine's field is not item height + a fixed border in every case,
+    // so the height is corrected until it is right (two steps at most).
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT field{};
+        GetWindowRect(comboBox, &field);
+        const LRESULT itemHeight = SendMessageW(comboBox, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        const int wanted = static_cast<int>(itemHeight) + Height(bounds) - Height(field);
+        if (Height(field) == Height(bounds) || itemHeight == CB_ERR || wanted <= 0) break;
         SendMessageW(comboBox, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
     }
     return comboBox;
@@ -194,16 +195,22 @@ platform::DatePick ShowDatePicker(const std::vector<std::u16string>& candidates,
     HWND owner = GetActiveWindow();
     Window hiddenOwner;
     if (!owner) {
-        hiddenOwner.Reset(CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(),
-                                          nullptr));
+        hiddenOwner.Reset(
+            CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, ThisModule(), nullptr));
         if (!hiddenOwner) ThrowLastError("Creating the date picker's owner");
     }
     const int dpi = DpiFor(owner);
     const DatePickerLayout layout = DatePickerLayoutAt(dpi);
 
-    const Font uiFont = CreateGdiFont(u"Segoe UI", 10, dpi, false);
-    const Font japaneseFont = CreateGdiFont(u"Meiryo UI", 10, dpi, false);
-    const Font listFont = CreateGdiFont(u"Courier New", 16, dpi, false);
+    // Each font is resolved for the texts it shows, so a replacement face
+    // still draws the Japanese parts.
+    std::u16string listTexts;
+    for (const std::u16string& candidate : candidates) listTexts += candidate;
+    const Font labelFont = CreateGdiFont(u"Segoe UI", 10, dpi, false, Utf16(kLabel1Text));
+    const Font japaneseFont = CreateGdiFont(u"Meiryo UI", 10, dpi, false, Utf16(kLabel2Text));
+    const Font buttonFont =
+        CreateGdiFont(u"Segoe UI", 10, dpi, false, std::u16string(Utf16(kCancelText)) + Utf16(kOkText));
+    const Font listFont = CreateGdiFont(u"Courier New", 16, dpi, false, listTexts);
 
     const WindowClass dialogClass(L"ZerkaDatePicker", DialogProcedure, GetSysColorBrush(COLOR_BTNFACE));
     const WindowClass panelClass(L"ZerkaPanel", PanelProcedure, GetSysColorBrush(COLOR_BTNFACE));
@@ -213,17 +220,17 @@ platform::DatePick ShowDatePicker(const std::vector<std::u16string>& candidates,
                                   CW_USEDEFAULT, layout.client.cx, layout.client.cy, owner ? owner : hiddenOwner.Get(),
                                   nullptr, ThisModule(), &state));
     if (!dialog) ThrowLastError("Creating the date picker");
-    SendMessageW(dialog.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(uiFont.Get()), FALSE);
+    SendMessageW(dialog.Get(), WM_SETFONT, reinterpret_cast<WPARAM>(labelFont.Get()), FALSE);
 
     HWND panel = CreateChild(dialog.Get(), panelClass.Name(), L"", WS_CLIPSIBLINGS, layout.panel, kPanelId, nullptr,
                              "Creating the date picker's panel");
     SetWindowLongPtrW(panel, GWL_EXSTYLE, GetWindowLongPtrW(panel, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
-    CreateLabel(panel, kLabel1Text, layout.label1, kLabel1Id, uiFont.Get());
+    CreateLabel(panel, kLabel1Text, layout.label1, kLabel1Id, labelFont.Get());
     CreateLabel(panel, kLabel2Text, layout.label2, kLabel2Id, japaneseFont.Get());
     HWND comboBox = CreateComboBox(panel, layout.comboBox, listFont.Get());
     CreateChild(panel, L"BUTTON", kCancelText, BS_PUSHBUTTON | WS_TABSTOP, layout.buttonCancel, IDCANCEL,
-                uiFont.Get(), "Creating the Cancel button");
-    CreateChild(panel, L"BUTTON", kOkText, BS_DEFPUSHBUTTON | WS_TABSTOP, layout.buttonOk, IDOK, uiFont.Get(),
+                buttonFont.Get(), "Creating the Cancel button");
+    CreateChild(panel, L"BUTTON", kOkText, BS_DEFPUSHBUTTON | WS_TABSTOP, layout.buttonOk, IDOK, buttonFont.Get(),
                 "Creating the OK button");
     FillComboBox(comboBox, candidates, defaultIndex);
     SetClientSize(dialog.Get(), GrownToContent(dialog.Get(), layout.client));

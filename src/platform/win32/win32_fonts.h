@@ -24,17 +24,31 @@ const std::vector<std::u16string>& ReplacementFaces(const std::u16string& face);
 // none when neither does. The test is the caller's, so GDI and GDI+ users
 // can share the rule.
 std::optional<std::u16string> FirstExistingFace(const std::u16string& face,
-                                                 const std::function<bool(const std::u16string&)>& exists);
+                                                const std::function<bool(const std::u16string&)>& exists);
 
 // The face of the system's message font (the one message boxes use).
 std::u16string MessageFontFace();
 
-// The face GDI will draw `face` with: itself or a replacement, else the
-// message font's face.
-std::u16string ResolveGdiFace(const std::u16string& face);
+// Faces that draw many scripts, tried for a text that the replacements of
+// a missing face cannot draw (Japanese in place of a Latin UI face).
+const std::vector<std::u16string>& WideCoverageFaces();
 
-// A GDI font of the resolved face, `points` high at `dpi` pixels per inch.
-// Raises with the failed step.
-Font CreateGdiFont(const std::u16string& face, float points, int dpi, bool bold);
+// True when the font GDI gives for the face has a glyph for every character
+// of `text`.
+bool GdiFaceDraws(const std::u16string& face, const std::u16string& text);
+
+// The face GDI will draw `face` with: the face itself or, when it is
+// missing or lacks glyphs of `text`, its first existing replacement that
+// draws all of `text`, else a wide-coverage face that does; failing those
+// the face itself or its first existing replacement, else the message
+// font's face. An empty text asks for existence only.
+// NOTE: Glyphs that the system would link in from another font count as
+// missing here; a face that has them itself is the surer choice, under Wine
+// in particular, whose replacement faces link nothing in.
+std::u16string ResolveGdiFace(const std::u16string& face, const std::u16string& text = {});
+
+// A GDI font of the face resolved for `text`, `points` high at `dpi` pixels
+// per inch. Raises with the failed step.
+Font CreateGdiFont(const std::u16string& face, float points, int dpi, bool bold, const std::u16string& text = {});
 
 }  // namespace zerka::win32
