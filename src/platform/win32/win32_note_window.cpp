@@ -97,21 +97,13 @@ LONG FontHeightPixels(float points, int dpi) {
     return -static_cast<LONG>(std::lround(static_cast<double>(points) * dpi / 72.0));
 }
 
-bool HasGlyph(HFONT font, char16_t c) {
-    WindowDc screen(nullptr);
-    if (!screen) return false;
-    Selection selected(screen.Get(), font);
-    WORD index = 0xFFFF;
-    const wchar_t text[] = {static_cast<wchar_t>(c), 0};
-    return GetGlyphIndicesW(screen.Get(), text, 1, &index, GGI_MARK_NONEXISTING_GLYPHS) == 1 && index != 0xFFFF;
-}
-
 // U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
-// delete sign the replacement face has.
-std::u16string DeleteFace(HFONT font, const std::u16string& resolvedFace) {
-    if (resolvedFace == u"Segoe UI Symbol" && HasGlyph(font, u'\uE107')) return u"\uE107";
-    for (const char16_t candidate : {u'\u232B', u'\u2421', u'\u2717', u'\u00D7'}) {
-        if (HasGlyph(font, candidate)) return std::u16string(1, candidate);
+// delete sign that a replacement face can draw.
+std::u16string DeleteFace() {
+    constexpr char16_t kSymbolFace[] = u"Segoe UI Symbol";
+    if (GdiFaceExists(kSymbolFace)) return u"\uE107";
+    for (const char16_t* candidate : {u"\u232B", u"\u2421", u"\u2717", u"\u00D7"}) {
+        if (GdiFaceDraws(ResolveGdiFace(kSymbolFace, candidate), candidate)) return candidate;
     }
     return u"x";
 }
@@ -520,10 +512,9 @@ void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& l
 
     for (size_t i = 0; i < kButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
-        const std::u16string resolved = ResolveGdiFace(spec.fontFace);
-        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold);
-        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace(state.buttonFonts[i].Get(), resolved)
-                                                             : std::u16string(spec.face);
+        // A face that draws the button's sign, where the named one is missing.
+        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
+        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
         const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
         state.buttons[i] = CreateControl(state, L"BUTTON", state.buttonFaces[i], style, ButtonId(i),
                                          "Creating a note button");
