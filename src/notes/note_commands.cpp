@@ -1,5 +1,6 @@
 #include "notes/note_commands.h"
 
+#include "core/error.h"
 #include "core/text/base64.h"
 #include "core/text/utf.h"
 #include "host/output_string.h"
@@ -8,9 +9,22 @@
 #include "notes/note_document.h"
 #include "notes/note_results.h"
 
+#include <string>
+
 namespace zerka::notes {
 
 namespace {
+
+// The most pixels one note may have: its image is held twice for a moment
+// (drawn and kept), and both must fit a 32-bit process beside the terminal.
+constexpr uint64_t kMaximumNotePixels = uint64_t{64} << 20;
+
+void CheckRenderable(const NoteDocument& note) {
+    if (static_cast<uint64_t>(note.Width) * static_cast<uint64_t>(note.Height) > kMaximumNotePixels) {
+        throw ArgumentError("The note of " + std::to_string(note.Width) + " x " + std::to_string(note.Height) +
+                            " pixels is too large to render: a note may have at most 67108864 pixels.");
+    }
+}
 
 template <typename T>
 void WriteIfGiven(T* slot, T value) {
@@ -58,6 +72,7 @@ int32_t MultilineTextCommand(NoteMode mode, const NoteServices& services, PixelS
     const std::optional<NoteDocument> note =
         ReadNoteDocument(host::InputText(args.s1), services.regional.CurrentCulture());
     if (!note) return -1;
+    CheckRenderable(*note);
     const platform::NoteRequest request = PlaceNote(services.editor, *note);
     platform::NoteResult result =
         mode == NoteMode::Edit ? services.editor.Edit(request) : services.editor.Render(request);

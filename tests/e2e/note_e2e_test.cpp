@@ -93,6 +93,9 @@ struct EditorSeen {
     LONG_PTR style = 0;
     LONG_PTR exStyle = 0;
     BYTE alpha = 0;
+    LONG_PTR textBoxStyle = 0;
+    LRESULT typingLimit = 0;
+    RECT textArea{};  // the text box's client area
     bool closedByAction = false;
 };
 
@@ -107,6 +110,11 @@ void Read(HWND window, EditorSeen& seen) {
         const std::wstring kind = ClassName(child);
         if (_wcsicmp(kind.c_str(), L"Edit") == 0) seen.textBox = child;
         if (_wcsicmp(kind.c_str(), L"Button") == 0) seen.buttons.push_back(child);
+    }
+    if (seen.textBox) {
+        seen.textBoxStyle = GetWindowLongPtrW(seen.textBox, GWL_STYLE);
+        seen.typingLimit = SendMessageW(seen.textBox, EM_GETLIMITTEXT, 0, 0);
+        GetClientRect(seen.textBox, &seen.textArea);
     }
     std::sort(seen.buttons.begin(), seen.buttons.end(), [](HWND a, HWND b) {
         RECT ra{}, rb{};
@@ -310,7 +318,7 @@ TEST_F(NoteTest, RefusedAndFailedDocumentsWriteNothing) {
     const NoteOutputs noFont = Render(L"X='0' Y='0' Width='300' Height='100' FontSize='0'");
     EXPECT_EQ(noFont.result, -1);
     EXPECT_EQ(noFont.io1, kUntouchedInt);
-    const NoteOutputs tooLarge = Render(L"X='0' Y='0' Width='2000000000' Height='2000000000'");
+    const NoteOutputs tooLarge = Render(L"X='0' Y='0' Width='2000000000' Height='3000'");
     EXPECT_EQ(tooLarge.result, -1);
     EXPECT_EQ(tooLarge.io1, kUntouchedInt);
     EXPECT_EQ(boxes.Seen().size(), 2u);
@@ -351,12 +359,11 @@ TEST_F(NoteTest, EditorLooksAsLaidOut) {
     EXPECT_EQ(seen.alpha, 229);
     ASSERT_EQ(seen.buttons.size(), 7u);
     ASSERT_NE(seen.textBox, nullptr);
-    EXPECT_TRUE(GetWindowLongPtrW(seen.textBox, GWL_STYLE) & WS_VSCROLL);
-    EXPECT_EQ(SendMessageW(seen.textBox, EM_GETLIMITTEXT, 0, 0), 0x4000);
-    RECT box{};
-    GetClientRect(seen.textBox, &box);
-    EXPECT_EQ(box.right, 300);
-    EXPECT_EQ(box.bottom, 100);
+    EXPECT_TRUE(seen.textBoxStyle & WS_VSCROLL);
+    EXPECT_FALSE(seen.textBoxStyle & WS_BORDER);
+    EXPECT_EQ(seen.typingLimit, 0x4000);
+    EXPECT_EQ(seen.textArea.right, 300);
+    EXPECT_EQ(seen.textArea.bottom, 100);
     EXPECT_FALSE(seen.closedByAction);
     EXPECT_EQ(out.result, 0);  // closed by other means: cancelled
     EXPECT_EQ(out.io1, 0);

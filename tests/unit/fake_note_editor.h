@@ -59,10 +59,13 @@ public:
         result.location = request.location;
         result.image.width = std::max(request.width, minimumWidth);
         result.image.height = std::max(request.height, minimumHeight);
-        result.image.pixels.assign(static_cast<size_t>(result.image.width) * result.image.height,
-                                   request.look.backColour);
+        const size_t pixelCount = static_cast<size_t>(result.image.width) * result.image.height;
+        // Very large notes only check the size rules; their pixels are not needed.
+        if (pixelCount <= kLargestPaintedNote) result.image.pixels.assign(pixelCount, request.look.backColour);
         return result;
     }
+
+    static constexpr size_t kLargestPaintedNote = size_t{1} << 20;
 
     std::map<platform::WindowHandle, platform::Point> chartOrigins;
     std::vector<platform::Rect> displays{{0, 0, 1920, 1080}};

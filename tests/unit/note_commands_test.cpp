@@ -130,6 +130,11 @@ TEST_F(NoteCommands, AGrownTextAreaMovesTheReportedAnchorPoint) {
     EXPECT_EQ(out.do2, static_cast<double>((180 << 16) | 20));
 }
 
+TEST_F(NoteCommands, TheLargestNoteIsRendered) {
+    ASSERT_EQ(Render(u"X='0' Y='0' Width='65536' Height='1024' Anchor='0'"), 0);
+    EXPECT_EQ(out.do2, static_cast<double>(1024));  // the width's low 16 bits are 0
+}
+
 TEST_F(NoteCommands, PackedGeometryWrapsAtSixteenBits) {
     ASSERT_EQ(Render(u"X='70000' Y='65541' Width='40000' Height='3' Anchor='0'"), 0);
     EXPECT_EQ(out.io2, static_cast<int32_t>((4464u << 16) | 5u));
@@ -199,6 +204,8 @@ TEST_F(NoteCommands, ErrorsGiveMinusOneAfterTheirBoxAndChangeNothing) {
         {"no font of size 0", Note(u"X='0' Y='0' Width='5' Height='5' FontSize='0'"), false},
         {"no font of size NaN", Note(u"X='0' Y='0' Width='5' Height='5' FontSize='NaN'"), false},
         {"no window", Note(u"X='0' Y='0' Width='5' Height='5'"), true},
+        {"more pixels than the process can hold", Note(u"X='0' Y='0' Width='65536' Height='1025'"), false},
+        {"a product past 32 bits", Note(u"X='0' Y='0' Width='2147483647' Height='2147483647'"), false},
     };
     for (const Case& c : cases) {
         for (const char16_t* command : {u"EditMultilineText", u"RenderMultilineText"}) {

@@ -68,7 +68,12 @@ platform::NoteResult Win32NoteEditor::Render(const platform::NoteRequest& reques
     NoteWindow window(request.look, nullptr);
     Place(window, request);
     window.RenderUnseen();
-    return ResultOf(window, platform::NoteOutcome::Accepted);
+    platform::NoteResult result = ResultOf(window, platform::NoteOutcome::Accepted);
+    // NOTE: The window system keeps window coordinates within 16 bits, so a
+    // note placed far away never stands where it was asked to; the note's
+    // place is the one asked for, wherever its window stood.
+    result.location = request.location;
+    return result;
 }
 
 }  // namespace zerka::win32

@@ -320,6 +320,7 @@ bool IsModifierDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // Keys seen before the controls: Escape alone cancels, Ctrl+Enter accepts,
 // Tab moves on from the text box (which would otherwise type a tab).
+// True when the key was taken.
 bool PreviewKey(NoteWindowState& state, const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
     if (message.hwnd != state.window && !IsChild(state.window, message.hwnd)) return false;
@@ -328,8 +329,9 @@ bool PreviewKey(NoteWindowState& state, const MSG& message) {
     const bool alt = IsModifierDown(VK_MENU);
     switch (message.wParam) {
         case VK_ESCAPE:
-            if (control || shift || alt) return false;
-            Close(state, platform::NoteOutcome::Cancelled);
+            // NOTE: A multi-line EDIT that has seen dialog navigation closes
+            // its parent on Escape; with a modifier held, Escape does nothing.
+            if (!(control || shift || alt)) Close(state, platform::NoteOutcome::Cancelled);
             return true;
         case VK_RETURN:
             if (!control || shift || alt) return false;
