@@ -33,12 +33,14 @@ bool PixelStore::CopyOut(uint32_t* buffer, int32_t capacity, bool emptyAfter, st
         if (!pixels_) return false;
         const std::vector<uint32_t>& pixels = *pixels_;
         const size_t count = capacity > 0 ? std::min(pixels.size(), static_cast<size_t>(capacity)) : 0;
-        if (count > 0) std::memcpy(buffer, pixels.data(), count * sizeof(uint32_t));
         if (key) {
+            // One pass: the caller's buffer is written once, keyed as it goes.
             const uint32_t keyColour = *key;
-            for (size_t i = 0; i < count; ++i) {
-                if (buffer[i] == keyColour) buffer[i] = keyColour & 0x00FFFFFFu;
-            }
+            const uint32_t cleared = keyColour & 0x00FFFFFFu;
+            const uint32_t* from = pixels.data();
+            for (size_t i = 0; i < count; ++i) buffer[i] = from[i] == keyColour ? cleared : from[i];
+        } else if (count > 0) {
+            std::memcpy(buffer, pixels.data(), count * sizeof(uint32_t));
         }
         if (emptyAfter) dropped = std::exchange(pixels_, std::nullopt);
     }

@@ -5,6 +5,7 @@
 #include "platform/win32/win32_handles.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -50,17 +51,33 @@ platform::NotePixels PaintTextArea(HWND textBox, int width, int height) {
         GdiFlush();
     }
 
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    return PixelsFromRows(static_cast<const uint8_t*>(bits), stride, width, height);
+}
+
+platform::NotePixels PixelsFromRows(const uint8_t* rows, size_t stride, int width, int height) {
     platform::NotePixels pixels;
     pixels.width = width;
     pixels.height = height;
-    pixels.pixels.resize(static_cast<size_t>(pixelCount));
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    const uint8_t* row = static_cast<const uint8_t*>(bits);
+    pixels.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    constexpr uint32_t kOpaque = 0xFF000000u;
     uint32_t* out = pixels.pixels.data();
-    for (int y = 0; y < height; ++y, row += stride) {
-        const uint8_t* in = row;
-        for (int x = 0; x < width; ++x, in += 3) {
-            *out++ = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
+    for (int y = 0; y < height; ++y, rows += stride) {
+        const uint8_t* in = rows;
+        int x = 0;
+        // Four pixels from three little-endian words: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
+        for (; x + 4 <= width; x += 4, in += 12, out += 4) {
+            uint32_t w0, w1, w2;
+            std::memcpy(&w0, in, 4);
+            std::memcpy(&w1, in + 4, 4);
+            std::memcpy(&w2, in + 8, 4);
+            out[0] = kOpaque | (w0 & 0xFFFFFFu);
+            out[1] = kOpaque | (w0 >> 24) | ((w1 & 0xFFFFu) << 8);
+            out[2] = kOpaque | (w1 >> 16) | ((w2 & 0xFFu) << 16);
+            out[3] = kOpaque | (w2 >> 8);
+        }
+        for (; x < width; ++x, in += 3) {
+            *out++ = kOpaque | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
         }
     }
     return pixels;

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace zerka::win32 {
 
 // Lets `textBox` paint its client area into a 24-bit image of exactly
@@ -12,5 +15,9 @@ namespace zerka::win32 {
 // pixels as opaque 0xFFRRGGBB values. Raises when the image cannot be made
 // (too large for this process's memory among others).
 platform::NotePixels PaintTextArea(HWND textBox, int width, int height);
+
+// Rows of blue, green, red bytes, `stride` bytes apart, as opaque 0xFFRRGGBB
+// values without gaps.
+platform::NotePixels PixelsFromRows(const uint8_t* rows, size_t stride, int width, int height);
 
 }  // namespace zerka::win32
