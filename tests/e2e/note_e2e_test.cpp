@@ -502,3 +502,43 @@ TEST_F(NoteTest, ModalEditorIsClampedToItsScreen) {
     EXPECT_EQ(moved.X(), 300 - frame.left);  // the text area now starts at the frame's width
     EXPECT_EQ(moved.Y(), 300);
 }
+
+TEST_F(NoteTest, NotesRenderOnSeveralThreadsAtOnce) {
+    // Their windows are built one at a time; the renderings themselves overlap.
+    std::vector<std::thread> threads;
+    std::array<int, 4> results{};
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                const NoteOutputs out = Render(L"X='0' Y='0' Width='200' Height='50' UserText='" +
+                                               Base64Of("thread " + std::to_string(i)) + L"'");
+                results[i] += out.result == 0 && out.Width() == 200 ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int done : results) EXPECT_EQ(done, 5);
+}
+
+TEST_F(NoteTest, TextOfSeveralMegabytesArrivesWhole) {
+    // Wine's EDIT takes about 36 s for 3 MB of text; 1 MB shows the same rule.
+    for (size_t size : {size_t{40} << 10, size_t{1} << 20}) {
+        std::string text;
+        while (text.size() < size) text += "0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+        const std::wstring encoded = Base64Of(text);
+        int flags = 0;
+        std::vector<wchar_t> so1(encoded.size() * 2, kUntouchedUnit);
+        Call call;
+        call.client = client;
+        const std::wstring document = Note(L"X='0' Y='0' Width='300' Height='100' UserText='" + encoded + L"'");
+        call.s1 = document.c_str();
+        call.i1 = static_cast<int>(so1.size());
+        call.so1 = so1.data();
+        call.io1 = &flags;
+        ASSERT_EQ(dll.Send(L"RenderMultilineText", call), 0);
+        EXPECT_EQ(flags, 0x8000 | (8 << 2));
+        const std::wstring written(so1.data());
+        EXPECT_EQ(written.size(), encoded.size()) << size;
+        EXPECT_TRUE(written == encoded) << "the text of " << size << " bytes came back changed";
+    }
+}

@@ -75,9 +75,10 @@ int ButtonId(size_t index) { return kTextBoxId + 1 + static_cast<int>(index); }
 constexpr DWORD kStyle = WS_POPUP | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_CONTROLPARENT;
 
-// NOTE: Under Wine, EDIT controls created on several threads at the same
-// moment can hang the process; note windows are built one at a time. Held
-// only while the window and its controls are created.
+// NOTE: Under Wine, EDIT controls built or destroyed on several threads at
+// the same moment can hang or crash the process; note windows are built and
+// destroyed one at a time. Never held while a window is shown or its
+// messages are run.
 std::mutex& CreationLock() {
     static std::mutex lock;
     return lock;
@@ -498,7 +499,6 @@ HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::
 }
 
 void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& look, HWND owner) {
-    const std::lock_guard<std::mutex> lock(CreationLock());
     RECT outer{0, 0, ScaleToDpi(kClientWidth, state.dpi), ScaleToDpi(kClientHeight, state.dpi)};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
     state.window = CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
@@ -506,11 +506,14 @@ void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& l
     if (!state.window) ThrowLastError("Creating the note window");
     SetLayeredWindowAttributes(state.window, 0, kOpacity, LWA_ALPHA);
 
-    state.textBox = CreateControl(state, L"EDIT", look.text,
+    state.textBox = CreateControl(state, L"EDIT", u"",
                                   ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
                                   "Creating the note's text box");
-    // Only typing and pasting are limited; the text set above stays whole.
+    // Only typing and pasting are limited; the text set here stays whole.
+    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
+    // after creation, it keeps it.
     SendMessageW(state.textBox, EM_SETLIMITTEXT, kTypingLimit, 0);
+    if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
 
     for (size_t i = 0; i < kButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
@@ -532,6 +535,7 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     state.windowBrush.Reset(CreateSolidBrush(kSilver));
     if (!state.windowBrush) ThrowLastError("Creating the note window's back colour brush");
     state.windowClass = std::make_unique<WindowClass>(L"ZerkaNote", NoteWindowProcedure, state.windowBrush.Get());
+    const std::lock_guard<std::mutex> lock(CreationLock());
     try {
         CreateWindowAndControls(state, look, owner);
         const std::u16string face = ResolveGdiFace(look.font.family);
@@ -547,6 +551,7 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
 }
 
 NoteWindow::~NoteWindow() {
+    const std::lock_guard<std::mutex> lock(CreationLock());
     if (state_->window) DestroyWindow(state_->window);
 }
 
