@@ -57,7 +57,7 @@ prepare_wine_prefix() {
 # unmapped so the product's own replacement rule is exercised.
 # Unmanaged windows: without a window manager under Xvfb every managed
 # dialog takes about 2 s to close.
-zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe"
+zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe note_tests.exe"
 
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"

@@ -3,6 +3,7 @@
 
 #include "host/dispatch.h"
 #include "module/module.h"
+#include "fake_note_editor.h"
 #include "platform/platform.h"
 #include "recording_platform.h"
 
@@ -72,11 +73,13 @@ struct FakePlatform {
     FakeFileSystem files;
     FakeMessageBoxes messageBoxes;
     FakeRegional regional;
+    FakeNoteEditor noteEditor;
     // The interfaces the tests of this fake do not look at.
     RecordingPlatform others;
     platform::Services Services() {
-        return {others.windows, others.pump, others.screen,  others.cursor,  others.clock, files,
-                clipboard,      others.shell, messageBoxes,  others.text,    others.dialogs, regional};
+        return {others.windows, others.pump,  others.screen,  others.cursor,   others.clock,
+                files,          clipboard,    others.shell,   messageBoxes,    others.text,
+                others.dialogs, regional,     noteEditor};
     }
 };
 

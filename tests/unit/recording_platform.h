@@ -3,10 +3,10 @@
 // All of them write into one log, so a test sees every call in order, and
 // any call can be told to fail at its n-th occurrence.
 
-#include "platform/platform.h"
 #include "core/error.h"
 #include "core/image/image.h"
 #include "core/text/utf.h"
+#include "fake_note_editor.h"
 #include "platform/platform.h"
 
 #include <algorithm>
@@ -461,10 +461,11 @@ struct RecordingPlatform {
     RecordingTextDrawing text{log};
     RecordingDialogs dialogs{log};
     RecordingRegional regional{log};
+    FakeNoteEditor noteEditor;
 
     platform::Services Services() {
-        return platform::Services{windows,   pump,  screen, cursor, clock,   files,
-                                        clipboard, shell, boxes,  text,   dialogs, regional};
+        return platform::Services{windows, pump,  screen, cursor,  clock,    files,     clipboard,
+                                  shell,   boxes, text,   dialogs, regional, noteEditor};
     }
 
     // A chart: a frame window holding a drawing area of the given client size

@@ -10,6 +10,7 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_message_boxes.h"
 #include "platform/win32/win32_message_pump.h"
+#include "platform/win32/win32_note_editor.h"
 #include "platform/win32/win32_regional.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -36,8 +37,10 @@ zerka::module::Module& ProcessModule() {
     static zerka::win32::Win32TextDrawing text;
     static zerka::win32::Win32Dialogs dialogs;
     static zerka::win32::Win32Regional regional;
-    static zerka::module::Module module(zerka::platform::Services{
-        windows, pump, screen, cursor, clock, files, clipboard, shell, messageBoxes, text, dialogs, regional});
+    static zerka::win32::Win32NoteEditor noteEditor;
+    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files, clipboard,
+                                                                  shell, messageBoxes, text, dialogs, regional,
+                                                                  noteEditor});
     return module;
 }
 
