@@ -218,6 +218,40 @@ int ZerkaTransparentKey(color key)
    return (key == clrNONE ? 0 : (int)((key & 0xFFFFFF) | 0xFF000000));
   }
 
+// How far right of a note's left edge and below its top edge its anchor
+// point lies; values outside the anchors count as the top-left corner.
+int ZerkaAnchorOffsetX(ZerkaAnchor anchor, int width)
+  {
+   switch(anchor)
+     {
+      case ZERKA_ANCHOR_BOTTOM_CENTER:
+      case ZERKA_ANCHOR_TOP_CENTER:
+      case ZERKA_ANCHOR_CENTER:
+         return width / 2;
+      case ZERKA_ANCHOR_BOTTOM_RIGHT:
+      case ZERKA_ANCHOR_MIDDLE_RIGHT:
+      case ZERKA_ANCHOR_TOP_RIGHT:
+         return width;
+     }
+   return 0;
+  }
+
+int ZerkaAnchorOffsetY(ZerkaAnchor anchor, int height)
+  {
+   switch(anchor)
+     {
+      case ZERKA_ANCHOR_MIDDLE_LEFT:
+      case ZERKA_ANCHOR_MIDDLE_RIGHT:
+      case ZERKA_ANCHOR_CENTER:
+         return height / 2;
+      case ZERKA_ANCHOR_BOTTOM_LEFT:
+      case ZERKA_ANCHOR_BOTTOM_CENTER:
+      case ZERKA_ANCHOR_BOTTOM_RIGHT:
+         return height;
+     }
+   return 0;
+  }
+
 //--- Report format packing of "InitializeCaptureSettings".
 
 int ZerkaPackReportChoices(ZerkaDateFormat dateFormat, ZerkaDirectionWords words, ZerkaSplitter splitter,
