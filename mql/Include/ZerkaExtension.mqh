@@ -679,10 +679,10 @@ int ZerkaHighHalf(int packed)
    return packed >> 16;
   }
 
+// The low half, sign-extended.
 int ZerkaLowHalf(int packed)
   {
-   int low = packed & 0xFFFF;
-   return low >= 0x8000 ? low - 0x10000 : low;
+   return ((packed & 0xFFFF) ^ 0x8000) - 0x8000;
   }
 
 ZerkaNoteResult ZerkaNoteCommand(string command, int client, ZerkaNote &note)
