@@ -235,7 +235,10 @@ def check(root):
         if line and not line.startswith("#"):
             name, _, text = line.partition("\t")
             expected[name] = text
-    actual = rows(source)
+    try:
+        actual = rows(source)
+    except (ValueError, KeyError) as error:
+        return problems + [f"the builders cannot be read: {error}"]
     for name in sorted(set(expected) | set(actual)):
         if expected.get(name) != actual.get(name):
             problems.append(f"{name}:\n  written  {actual.get(name)}\n  expected {expected.get(name)}")
