@@ -69,8 +69,8 @@ enum ZerkaDirectionWords
    ZERKA_WORDS_L_S = 1,                // L / S
    ZERKA_WORDS_BUY_SELL = 2,           // Buy / Sell
    ZERKA_WORDS_B_S = 3,                // B / S
-   ZERKA_WORDS_JAPANESE = 4,           // 買い / 売り
-   ZERKA_WORDS_JAPANESE_SHORT = 5      // 買 / 売
+   ZERKA_WORDS_JAPANESE = 4,           // Japanese buy / sell, two characters
+   ZERKA_WORDS_JAPANESE_SHORT = 5      // Japanese buy / sell, one character
   };
 
 enum ZerkaSplitter
