@@ -385,13 +385,13 @@ string ZerkaTimeframeText(long chart)
 double ZerkaMainAreaShare(long chart)
   {
    int windows = (int)ChartGetInteger(chart, CHART_WINDOWS_TOTAL);
-   double main = (double)ChartGetInteger(chart, CHART_HEIGHT_IN_PIXELS, 0);
-   double all = 0;
+   double mainHeight = (double)ChartGetInteger(chart, CHART_HEIGHT_IN_PIXELS, 0);
+   double allHeights = 0;
    for(int w = 0; w < windows; w++)
-      all += (double)ChartGetInteger(chart, CHART_HEIGHT_IN_PIXELS, w);
-   if(all <= 0)
+      allHeights += (double)ChartGetInteger(chart, CHART_HEIGHT_IN_PIXELS, w);
+   if(allHeights <= 0)
       return 1;
-   return main / all;
+   return mainHeight / allHeights;
   }
 
 // The open times of the leftmost and the rightmost visible bar.

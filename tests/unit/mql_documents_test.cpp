@@ -50,8 +50,7 @@ DateTime At(int year, int month, int day, int hour, int minute, int second) {
 
 // The text a program sent, as the reader must give it back: everything but
 // the control character XML cannot carry.
-const std::u16string kMarkedUp =
-    u"Stop & reverse <here> \"now\", it's\r\nline two\ttab \u65E5\u672C\u8A9E \U0001F600";
+const std::u16string kMarkedUp = u"Stop & reverse <here> \"now\", it's\r\nline two\ttab \u65E5\u672C\u8A9E \U0001F600";
 
 void ExpectSameCommon(const CaptureSettingCommon& a, const CaptureSettingCommon& b) {
     EXPECT_EQ(a.ChartDescriptionFontName, b.ChartDescriptionFontName);
