@@ -20,7 +20,7 @@ start_xvfb() {
   for display in $(seq 91 140); do
     [ -e "/tmp/.X$display-lock" ] && continue
     [ -e "/tmp/.X11-unix/X$display" ] && continue
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 1 50); do
@@ -47,6 +47,17 @@ prepare_wine_prefix() {
   # test runner's output pipe and keep it open after the tests end.
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  mark_unmanaged capture_tests demo_terminal capture_bench argument_recorder
+}
+
+# Without a window manager a managed window's message box takes about 2 s to
+# close; the programs' windows are drawn by Wine itself when unmanaged.
+mark_unmanaged() {
+  local program
+  for program in "$@"; do
+    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$program.exe\\X11 Driver" /v Managed /d N /f \
+      >/dev/null 2>&1 </dev/null || true
+  done
 }
 
 start_test_bed() {
