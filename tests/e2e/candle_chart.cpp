@@ -53,16 +53,30 @@ int PeriodMinutes(const std::wstring& timeframe) {
     }
 }
 
-// The latest bars of a seeded random walk; the whole walk is made each time so
-// a wider window shows more of the same history.
+struct Instrument {
+    double lastPrice;
+    double pip;
+    int digits;
+};
+
+Instrument InstrumentOf(const std::wstring& symbol) {
+    if (symbol.find(L"XAU") != std::wstring::npos) return {2126.40, 0.1, 2};
+    if (symbol.find(L"JPY") != std::wstring::npos) return {150.12, 0.01, 3};
+    return {1.0912, 0.0001, 5};
+}
+
+// The latest bars of a seeded random walk that ends at the instrument's last
+// price; the whole walk is made each time so a wider window shows more of the
+// same history.
 std::vector<Bar> Bars(const ChartSpec& spec, size_t count) {
     uint32_t state = Seed(spec.symbol + L"," + spec.timeframe);
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
     };
-    const double pip = spec.symbol.find(L"JPY") != std::wstring::npos ? 0.01 : 0.0001;
-    double price = (spec.symbol.find(L"JPY") != std::wstring::npos ? 150.0 : 1.09) + next() * 200 * pip;
+    const Instrument instrument = InstrumentOf(spec.symbol);
+    const double pip = instrument.pip;
+    double price = 0;
     std::vector<Bar> bars;
     bars.reserve(kSeriesLength);
     double drift = 0;
@@ -75,6 +89,13 @@ std::vector<Bar> Bars(const ChartSpec& spec, size_t count) {
         bar.low = std::min(bar.open, bar.close) - std::fabs(next()) * 10 * pip;
         bars.push_back(bar);
         price = bar.close;
+    }
+    const double shift = instrument.lastPrice - price;
+    for (Bar& bar : bars) {
+        bar.open += shift;
+        bar.high += shift;
+        bar.low += shift;
+        bar.close += shift;
     }
     count = std::min(count, bars.size());
     return std::vector<Bar>(bars.end() - static_cast<std::ptrdiff_t>(count), bars.end());
@@ -151,8 +172,7 @@ void PaintCandleChart(HDC dc, SIZE size, const ChartSpec& spec) {
     const RECT plot{0, 0, std::max<LONG>(1, size.cx - kAxisWidth), std::max<LONG>(1, size.cy - kTimeAxisHeight)};
     const int barCount = std::max(1, static_cast<int>(plot.right / kBarStep));
     const std::vector<Bar> bars = Bars(spec, static_cast<size_t>(barCount));
-    const bool yen = spec.symbol.find(L"JPY") != std::wstring::npos;
-    const int digits = yen ? 3 : 5;
+    const int digits = InstrumentOf(spec.symbol).digits;
 
     double low = bars.front().low, high = bars.front().high;
     for (const Bar& bar : bars) {
@@ -189,7 +209,11 @@ void PaintCandleChart(HDC dc, SIZE size, const ChartSpec& spec) {
             const int x = xOf(bar);
             Line(dc, x, 0, x, plot.bottom);
             const std::wstring label = TimeText((barCount - 1 - bar) * period, period);
-            TextOutW(dc, x + 3, plot.bottom + 4, label.c_str(), static_cast<int>(label.size()));
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, label.c_str(), static_cast<int>(label.size()), &extent);
+            if (x + 3 + extent.cx < plot.right) {
+                TextOutW(dc, x + 3, plot.bottom + 4, label.c_str(), static_cast<int>(label.size()));
+            }
         }
     }
 
