@@ -4,9 +4,13 @@
 
 #include "capture_fixture.h"
 
+#include <objidl.h>  // before gdiplus.h, which needs it and WIN32_LEAN_AND_MEAN leaves it out
+#include <gdiplus.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace zerka::e2e {
 namespace {
@@ -143,48 +147,137 @@ void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, 
     EXPECT_EQ(box.owner, owner) << "the box should be owned by the terminal's top-level window";
 }
 
+// What the screen shows over a window's client area, as a GDI bitmap.
+class ScreenCopy {
+public:
+    explicit ScreenCopy(HWND window) {
+        RECT client;
+        GetClientRect(window, &client);
+        size_ = {client.right, client.bottom};
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, size_.cx, size_.cy);
+        HGDIOBJ previous = SelectObject(memory, bitmap_);
+        BitBlt(memory, 0, 0, size_.cx, size_.cy, screen, origin.x, origin.y, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    ~ScreenCopy() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    ScreenCopy(const ScreenCopy&) = delete;
+    ScreenCopy& operator=(const ScreenCopy&) = delete;
+
+    SIZE Size() const { return size_; }
+    HBITMAP Bitmap() const { return bitmap_; }
+    // Hands the bitmap over to whoever takes it (the clipboard).
+    HBITMAP Release() { return std::exchange(bitmap_, nullptr); }
+
+    DecodedPng Pixels() const {
+        DecodedPng picture;
+        picture.width = size_.cx;
+        picture.height = size_.cy;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size_.cx, -size_.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        picture.pixels.resize(static_cast<size_t>(size_.cx) * size_.cy);
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, bitmap_, 0, size_.cy, picture.pixels.data(), &info, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
+        picture.ok = true;
+        return picture;
+    }
+
+private:
+    SIZE size_{};
+    HBITMAP bitmap_ = nullptr;
+};
+
+DecodedPng ScreenPicture(HWND window) { return ScreenCopy(window).Pixels(); }
+
+class GdiplusSession {
+public:
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token_, &input, nullptr);
+    }
+    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token_); }
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+private:
+    ULONG_PTR token_ = 0;
+};
+
+std::optional<CLSID> PngEncoder() {
+    UINT count = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&count, &size);
+    std::vector<BYTE> buffer(size);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
+    Gdiplus::GetImageEncoders(count, size, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (std::wstring(encoders[i].MimeType) == L"image/png") return encoders[i].Clsid;
+    }
+    return std::nullopt;
+}
+
 class StandIn : public ::testing::Test {};
 class CaptureCharts : public CaptureTest {};
 
 // The fixture itself: the screen shows the pixels the tests expect, in the
 // normal and the maximised state, before any capture is trusted to them.
 TEST_F(StandIn, ScreenShowsTheKnownPixels) {
-    TerminalStandin standin(PatternCharts(3), kClientSize);
-    auto screenPicture = [](HWND area) {
-        RECT client;
-        GetClientRect(area, &client);
-        POINT origin{0, 0};
-        ClientToScreen(area, &origin);
-        DecodedPng picture;
-        picture.width = client.right;
-        picture.height = client.bottom;
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
-        HGDIOBJ previous = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
-        SelectObject(memory, previous);
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        picture.pixels.resize(static_cast<size_t>(client.right) * client.bottom);
-        GetDIBits(memory, bitmap, 0, client.bottom, picture.pixels.data(), &info, DIB_RGB_COLORS);
-        for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
-        DeleteObject(bitmap);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-        return picture;
+    const std::vector<ChartSpec> charts = {
+        {ChartLook::Pattern, RGB(0x20, 0x11, 0x22)},
+        {ChartLook::BusyTop, RGB(0x60, 0x33, 0x44)},
+        {ChartLook::Solid, RGB(0xA0, 0x55, 0x66)},
     };
+    TerminalStandin standin(charts, kClientSize);
     for (size_t i = 0; i < standin.ChartCount(); ++i) {
-        const DecodedPng normal = screenPicture(standin.DrawingArea(i));
+        const DecodedPng normal = ScreenPicture(standin.DrawingArea(i));
         ExpectChartAt(normal, {0, 0}, {normal.width, normal.height}, standin.Spec(i), L"normal chart");
     }
     ShowWindow(standin.ChartFrame(1), SW_MAXIMIZE);
     UpdateWindow(standin.ChartFrame(1));
     standin.PumpMessages();
-    const DecodedPng maximised = screenPicture(standin.DrawingArea(1));
+    const DecodedPng maximised = ScreenPicture(standin.DrawingArea(1));
     EXPECT_EQ(maximised.width, standin.MdiClientSize().cx);
     EXPECT_EQ(maximised.height, standin.MdiClientSize().cy);
     ExpectChartAt(maximised, {0, 0}, kClientSize, standin.Spec(1), L"maximised chart");
+}
+
+// The tests' readers of PNG files and clipboard bitmaps see what Windows itself
+// writes there.
+TEST_F(StandIn, ReadersSeeWhatGdiPlusAndTheClipboardHold) {
+    TerminalStandin standin(PatternCharts(1), kClientSize);
+    ScreenCopy copy(standin.DrawingArea(0));
+
+    GdiplusSession gdiplus;
+    const std::optional<CLSID> encoder = PngEncoder();
+    ASSERT_TRUE(encoder);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"zerka-standin-" + std::to_wstring(GetCurrentProcessId()) + L".png";
+    {
+        Gdiplus::Bitmap bitmap(copy.Bitmap(), nullptr);
+        ASSERT_EQ(bitmap.Save(path.c_str(), &*encoder, nullptr), Gdiplus::Ok);
+    }
+    const DecodedPng png = PngFile(path);
+    DeleteFileW(path.c_str());
+    ASSERT_TRUE(png.ok) << png.error;
+    ExpectChartAt(png, {0, 0}, copy.Size(), standin.Spec(0), L"PNG written by GDI+");
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const SIZE size = copy.Size();
+    ASSERT_TRUE(SetClipboardData(CF_BITMAP, copy.Release()));
+    CloseClipboard();
+    const ClipboardContents clipboard = ReadClipboard();
+    ASSERT_TRUE(clipboard.dib.ok) << clipboard.dib.error;
+    ExpectChartAt(clipboard.dib, {0, 0}, size, standin.Spec(0), L"clipboard bitmap");
 }
 
 TEST_F(CaptureCharts, OneFilePerChartSavesEveryChartAndTheReportBesideTheLast) {
