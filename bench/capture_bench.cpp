@@ -119,8 +119,8 @@ std::vector<ChartSpec> Charts(size_t count) {
     static const wchar_t* const kTimeframes[] = {L"H1", L"M15", L"H4", L"M5", L"D1", L"M30", L"H1", L"M1", L"W1"};
     std::vector<ChartSpec> charts;
     for (size_t i = 0; i < count; ++i) {
-        charts.push_back({ChartLook::Candles, i % 2 ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0), kSymbols[i % 9],
-                          kTimeframes[i % 9]});
+        charts.push_back(
+            {ChartLook::Candles, i % 2 ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0), kSymbols[i % 9], kTimeframes[i % 9]});
     }
     return charts;
 }
@@ -227,7 +227,9 @@ PROCESS_MEMORY_COUNTERS_EX Memory() {
     return counters;
 }
 
-// Peak private bytes only grow over a process's life, so this runs first.
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Peaks only grow over a process's life, so this runs first.
 void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
     TerminalStandin terminal(Charts(9), kChartSize);
     const std::wstring xml = Document(terminal, folder, L"2");
@@ -236,17 +238,23 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
     const int result = zerka.Capture(xml);
     const PROCESS_MEMORY_COUNTERS_EX after = Memory();
     EmptyFolder(folder);
-    const double megabyte = 1024.0 * 1024.0;
-    const double picture = 4.0 * kChartSize.cx * kChartSize.cy;
-    const double expected = 9 * picture + 9 * picture;  // nine pictures and a 3 x 3 canvas of them
-    const double growth = static_cast<double>(after.PeakPagefileUsage) - static_cast<double>(before.PrivateUsage);
     if (result != 0) {
         std::printf("memory of a 9-chart grid: the DLL's CaptureCharts failed, no ratio (target <= 1.10)\n");
         return;
     }
-    std::printf("memory of a 9-chart grid: peak private bytes grew %.1f MB, pictures + canvas %.1f MB: ratio %.2f "
-                "(target <= 1.10)\n",
-                growth / megabyte, expected / megabyte, growth / expected);
+    // NOTE: Wine reports PeakPagefileUsage as the current private usage, not a
+    // peak; its PeakWorkingSetSize is the true high-water mark of touched pages.
+    const bool wine = UnderWine();
+    const double growth = wine ? static_cast<double>(after.PeakWorkingSetSize) - before.WorkingSetSize
+                               : static_cast<double>(after.PeakPagefileUsage) - before.PagefileUsage;
+    const double picture = 4.0 * kChartSize.cx * kChartSize.cy;
+    const double expected = 9 * picture + 9 * picture;  // nine pictures and a 3 x 3 canvas of them
+    const double megabyte = 1024.0 * 1024.0;
+    std::printf(
+        "memory of a 9-chart grid: peak %s grew %.1f MB, pictures + canvas %.1f MB: ratio %.2f "
+        "(target <= 1.10)\n",
+        wine ? "working set (Wine has no private-bytes peak)" : "private bytes", growth / megabyte, expected / megabyte,
+        growth / expected);
 }
 
 }  // namespace
@@ -269,7 +277,8 @@ int wmain() {
     MeasureGridMemory(zerka, folder);
 
     TerminalStandin terminal(Charts(4), kChartSize);
-    const Timing perChart = Compare(zerka, terminal, folder, L"0", [&] { ReferenceOneFilePerChart(terminal, folder, png); });
+    const Timing perChart =
+        Compare(zerka, terminal, folder, L"0", [&] { ReferenceOneFilePerChart(terminal, folder, png); });
     PrintRatio("4 charts of 1920x1080, one file per chart", perChart, "<= 0.30");
     const Timing grid = Compare(zerka, terminal, folder, L"2", [&] { ReferenceGrid(terminal, folder, png); });
     PrintRatio("4 charts of 1920x1080 in a grid", grid, "<= 0.40");

@@ -60,8 +60,7 @@ std::string Narrow(const std::wstring& text) {
     const int length =
         WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
     return bytes;
 }
 
@@ -87,12 +86,13 @@ std::wstring Base64(const std::string& bytes) {
 // The document a terminal program would send for these charts.
 std::wstring CaptureDocument(const zerka::e2e::TerminalStandin& terminal, const std::wstring& saveFolder,
                              const std::wstring& saveMode, const std::wstring& fileNameBase) {
-    std::wstring xml = L"<ChartCaptureSetting SaveMode=\"" + saveMode + L"\" SaveFolder=\"" + saveFolder +
-                       L"\" FileNameBase=\"" + fileNameBase +
-                       L"\" PrintDescription=\"true\" ChartDescriptionFontName=\"Arial\" ChartDescriptionFontSize=\"20\""
-                       L" ChartDescriptionColor=\"16753920\" ChartViewportStart=\"2024.03.05 00:00\""
-                       L" ChartViewportEnd=\"2024.03.05 14:00\" DefaultChartViewTime=\"2024.03.05 12:00\""
-                       L" CursorTime=\"2024.03.05 13:45:00\" ShowImageCopiedToClipboardMessage=\"false\">";
+    std::wstring xml =
+        L"<ChartCaptureSetting SaveMode=\"" + saveMode + L"\" SaveFolder=\"" + saveFolder + L"\" FileNameBase=\"" +
+        fileNameBase +
+        L"\" PrintDescription=\"true\" ChartDescriptionFontName=\"Arial\" ChartDescriptionFontSize=\"20\""
+        L" ChartDescriptionColor=\"16753920\" ChartViewportStart=\"2024.03.05 00:00\""
+        L" ChartViewportEnd=\"2024.03.05 14:00\" DefaultChartViewTime=\"2024.03.05 12:00\""
+        L" CursorTime=\"2024.03.05 13:45:00\" ShowImageCopiedToClipboardMessage=\"false\">";
     const std::wstring notes = Base64("Range break above 1.0950\r\nStop below the Asian low");
     for (size_t i = 0; i < terminal.ChartCount(); ++i) {
         const zerka::e2e::ChartSpec& spec = terminal.Spec(i);
@@ -102,12 +102,13 @@ std::wstring CaptureDocument(const zerka::e2e::TerminalStandin& terminal, const 
                L"<Text Time=\"2024.03.05 08:00\" Content=\"London open\"/>" +
                L"<Text Time=\"2024.03.05 10:30\" EncodedContent=\"" + notes + L"\"/>" + L"</Texts></Target>";
     }
-    xml += L"<Trades>"
-           L"<Trade IsBuy=\"true\" EntryTime=\"2024.03.05 09:15\" ExitTime=\"2024.03.05 11:40\" EntryPrice=\"1.09120\""
-           L" ExitPrice=\"1.09375\" ProfitInPips=\"25.5\"/>"
-           L"<Trade IsBuy=\"false\" EntryTime=\"2024.03.05 06:05\" ExitTime=\"2024.03.05 07:30\" EntryPrice=\"1.09150\""
-           L" ExitPrice=\"1.09030\" ProfitInPips=\"12.0\"/>"
-           L"</Trades></ChartCaptureSetting>";
+    xml +=
+        L"<Trades>"
+        L"<Trade IsBuy=\"true\" EntryTime=\"2024.03.05 09:15\" ExitTime=\"2024.03.05 11:40\" EntryPrice=\"1.09120\""
+        L" ExitPrice=\"1.09375\" ProfitInPips=\"25.5\"/>"
+        L"<Trade IsBuy=\"false\" EntryTime=\"2024.03.05 06:05\" ExitTime=\"2024.03.05 07:30\" EntryPrice=\"1.09150\""
+        L" ExitPrice=\"1.09030\" ProfitInPips=\"12.0\"/>"
+        L"</Trades></ChartCaptureSetting>";
     return xml;
 }
 
@@ -211,8 +212,8 @@ int wmain(int argc, wchar_t** argv) {
     for (const Run& run : runs) {
         terminal.PumpMessages();
         const DWORD start = GetTickCount();
-        const int result =
-            zerka.Send(L"CaptureCharts", client, CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
+        const int result = zerka.Send(L"CaptureCharts", client,
+                                      CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
         std::printf("CaptureCharts, %s: %d (%lu ms)\n", run.what, result, GetTickCount() - start);
         failures += result != 0;
         const std::vector<zerka::e2e::SeenMessageBox> boxes = watcher.Seen();

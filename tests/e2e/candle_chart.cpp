@@ -26,12 +26,17 @@ struct Colours {
 };
 
 Colours ColoursFor(COLORREF background) {
-    const int luminance = (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
+    const int luminance =
+        (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
     if (luminance < 128) {
-        return {background, RGB(0xFF, 0xFF, 0xFF), RGB(0x47, 0x55, 0x66), RGB(0x00, 0xC8, 0x53), RGB(0xE5, 0x39, 0x35),
+        return {background,
+                RGB(0xFF, 0xFF, 0xFF),
+                RGB(0x47, 0x55, 0x66),
+                RGB(0x00, 0xC8, 0x53),
+                RGB(0xE5, 0x39, 0x35),
                 RGB(0xB0, 0xB0, 0xB0)};
     }
-    return {background, RGB(0, 0, 0), RGB(0xC0, 0xC8, 0xD0), RGB(0x1B, 0x8A, 0x3C), RGB(0xC6, 0x28, 0x28),
+    return {background,           RGB(0, 0, 0), RGB(0xC0, 0xC8, 0xD0), RGB(0x1B, 0x8A, 0x3C), RGB(0xC6, 0x28, 0x28),
             RGB(0x40, 0x40, 0x40)};
 }
 

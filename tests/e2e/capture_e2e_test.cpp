@@ -62,7 +62,8 @@ std::wstring ReportFile(const std::vector<std::pair<std::wstring, std::wstring>>
 
 std::vector<std::pair<std::wstring, std::wstring>> TargetsOf(const TerminalStandin& standin) {
     std::vector<std::pair<std::wstring, std::wstring>> targets;
-    for (size_t i = 0; i < standin.ChartCount(); ++i) targets.emplace_back(standin.Spec(i).symbol, standin.Spec(i).timeframe);
+    for (size_t i = 0; i < standin.ChartCount(); ++i)
+        targets.emplace_back(standin.Spec(i).symbol, standin.Spec(i).timeframe);
     return targets;
 }
 
@@ -80,8 +81,8 @@ SettingsDocument DocumentFor(const TerminalStandin& standin, const std::wstring&
         .Set(L"ShowImageCopiedToClipboardMessage", L"false");
     for (size_t i = 0; i < standin.ChartCount(); ++i) {
         const ChartSpec& spec = standin.Spec(i);
-        document.AddTarget(standin.DrawingArea(i), spec.symbol, spec.timeframe, L"Background=\"" + Decimal(spec.colour) + L"\"",
-                           i == 0 ? kTextsXml : L"");
+        document.AddTarget(standin.DrawingArea(i), spec.symbol, spec.timeframe,
+                           L"Background=\"" + Decimal(spec.colour) + L"\"", i == 0 ? kTextsXml : L"");
     }
     document.AddChild(kTradesXml);
     return document;
@@ -475,8 +476,9 @@ TEST_F(CaptureCharts, WritesTheDescriptionOverTheQuieterPartOfItsArea) {
             .Set(L"ChartDescriptionFontName", L"Arial")
             .Set(L"ChartDescriptionFontSize", L"12")
             .Set(L"ChartDescriptionColor", L"16777215")
-            .AddTarget(standin.DrawingArea(0), spec.symbol, spec.timeframe,
-                       L"Background=\"" + Decimal(spec.colour) + L"\" ChartAreaHeight=\"" + row.chartAreaHeight + L"\"");
+            .AddTarget(
+                standin.DrawingArea(0), spec.symbol, spec.timeframe,
+                L"Background=\"" + Decimal(spec.colour) + L"\" ChartAreaHeight=\"" + row.chartAreaHeight + L"\"");
         ASSERT_EQ(Capture(document.Xml()), 0);
 
         const std::vector<std::wstring> files = PngFilesIn(folder);
@@ -541,7 +543,8 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         for (const RECT& empty : row.empty) ExpectTransparent(png, empty);
         if (row.withText) {
             ASSERT_TRUE(clipboard.text);
-            EXPECT_EQ(Utf8(*clipboard.text), Utf8(L"CURSOR = 2024.03.05-14:07:09\r\n\r\n" + ReportDocument(TargetsOf(standin))));
+            EXPECT_EQ(Utf8(*clipboard.text),
+                      Utf8(L"CURSOR = 2024.03.05-14:07:09\r\n\r\n" + ReportDocument(TargetsOf(standin))));
         } else {
             EXPECT_FALSE(clipboard.text) << "the horizontal mode leaves the picture alone on the clipboard";
         }
@@ -640,7 +643,7 @@ TEST_F(CaptureCharts, NeverReplacesFilesOfAnEarlierRun) {
         EXPECT_TRUE(stamp) << "files:" << Utf8(Listing(FilesIn(folder)));
         for (const std::wstring& name : earlier) {
             const std::vector<uint8_t> bytes = ReadBytes(folder + name);
-            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "earlier run") << Utf8(name);
+            EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == "earlier run") << Utf8(name) << " was replaced";
         }
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);

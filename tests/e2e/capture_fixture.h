@@ -59,9 +59,9 @@ std::string Utf8(const std::wstring& text);
 // What the clipboard holds now.
 struct ClipboardContents {
     std::vector<UINT> formats;
-    std::optional<std::wstring> text;       // CF_UNICODETEXT
+    std::optional<std::wstring> text;         // CF_UNICODETEXT
     std::optional<std::vector<uint8_t>> png;  // the registered "PNG" format
-    DecodedPng dib;                         // CF_DIB as pixels, alpha forced to 0xFF
+    DecodedPng dib;                           // CF_DIB as pixels, alpha forced to 0xFF
     bool Has(UINT format) const;
 };
 ClipboardContents ReadClipboard();
@@ -104,12 +104,15 @@ private:
 };
 
 // The capture commands' message texts, up to the error's own message.
-inline constexpr wchar_t kCaptureFailed[] = L"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
+inline constexpr wchar_t kCaptureFailed[] =
+    L"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
 inline constexpr wchar_t kSaveFailed[] =
     L"Failed to save the capture to the file.\r\nチャートをファイルに保存できませんでした。\r\n";
 inline constexpr wchar_t kOpenFailed[] =
-    L"Failed to open the image or text file with the application.\r\n画像ファイル、またはテキストファイルを開けませんでした。\r\n";
+    L"Failed to open the image or text file with the "
+    L"application.\r\n画像ファイル、またはテキストファイルを開けませんでした。\r\n";
 inline constexpr wchar_t kCopiedToClipboard[] =
-    L"Image, texts and trades have been copied to the clipboard.\r\n\r\n画像、テキスト、トレードがクリップボードにコピーされました。";
+    L"Image, texts and trades have been copied to the "
+    L"clipboard.\r\n\r\n画像、テキスト、トレードがクリップボードにコピーされました。";
 
 }  // namespace zerka::e2e

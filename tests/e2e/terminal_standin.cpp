@@ -226,8 +226,8 @@ TerminalStandin::TerminalStandin(const std::vector<ChartSpec>& charts, SIZE mdiC
         SetWindowLongPtrW(chart->frame, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(chart.get()));
         RECT inner;
         GetClientRect(chart->frame, &inner);
-        chart->area = CreateWindowExW(0, kDrawingAreaClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, inner.right,
-                                      inner.bottom, chart->frame, nullptr, instance, chart.get());
+        chart->area = CreateWindowExW(0, kDrawingAreaClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, inner.right, inner.bottom,
+                                      chart->frame, nullptr, instance, chart.get());
         if (!chart->area) throw std::runtime_error("stand-in: a drawing area was not created");
         w.charts.push_back(std::move(chart));
     }
