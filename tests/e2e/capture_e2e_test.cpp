@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace zerka::e2e {
@@ -559,6 +560,91 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         }
     }
     EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// Another process keeps the clipboard open until released or for at most 30 s.
+class ClipboardHeldElsewhere {
+public:
+    ClipboardHeldElsewhere() {
+        const std::wstring id = std::to_wstring(GetCurrentProcessId());
+        const std::wstring heldName = L"ZerkaCaptureClipboardHeld" + id,
+                           releaseName = L"ZerkaCaptureClipboardRelease" + id;
+        held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
+        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        std::wstring commandLine = L"\"" + ProgramFolder() + L"clipboard_holder.exe\" " + heldName + L" " + releaseName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process_);
+        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
+    }
+    ~ClipboardHeldElsewhere() {
+        Release();
+        if (releaser_.joinable()) releaser_.join();
+        if (started_) {
+            WaitForSingleObject(process_.hProcess, 10000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(held_);
+        CloseHandle(release_);
+    }
+    ClipboardHeldElsewhere(const ClipboardHeldElsewhere&) = delete;
+    ClipboardHeldElsewhere& operator=(const ClipboardHeldElsewhere&) = delete;
+
+    bool Holding() const { return holding_; }
+    void Release() { SetEvent(release_); }
+    void ReleaseAfter(DWORD milliseconds) {
+        releaser_ = std::thread([this, milliseconds] {
+            Sleep(milliseconds);
+            Release();
+        });
+    }
+
+private:
+    HANDLE held_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+    bool holding_ = false;
+    std::thread releaser_;
+};
+
+TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
+    struct Row {
+        const wchar_t* what;
+        DWORD holdMilliseconds;  // 0: held until the command has returned
+        int expected;
+    };
+    const Row rows[] = {
+        {L"held for 300 ms", 300, 0},
+        {L"held throughout", 0, -1},
+    };
+    TerminalStandin standin(PatternCharts(1), kClientSize);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Utf8(row.what));
+        EmptyTheClipboard();
+        const size_t boxesBefore = Boxes().size();
+        ClipboardHeldElsewhere holder;
+        ASSERT_TRUE(holder.Holding());
+        if (row.holdMilliseconds > 0) holder.ReleaseAfter(row.holdMilliseconds);
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(Capture(DocumentFor(standin, L"{Clipboard}").Xml()), row.expected);
+        EXPECT_LT(GetTickCount() - start, 10000u) << "the retries have a budget";
+        holder.Release();
+
+        const std::vector<SeenMessageBox> all = Boxes();
+        const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+        if (row.expected == 0) {
+            EXPECT_TRUE(boxes.empty());
+            const ClipboardContents clipboard = ReadClipboard();
+            ASSERT_TRUE(clipboard.dib.ok) << clipboard.dib.error;
+            ExpectChartAt(clipboard.dib, {0, 0}, kClientSize, standin.Spec(0), L"bitmap entry");
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            ExpectWarningBox(boxes[0], kSaveFailed, standin.Frame());
+        }
+    }
 }
 
 TEST_F(CaptureCharts, OpensSavedFilesWithTheConfiguredApplications) {
