@@ -231,7 +231,10 @@ bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_g
 
 // Peaks only grow over a process's life, so this runs first.
 void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
-    TerminalStandin terminal(Charts(9), kChartSize);
+    // Plain charts: they paint without a buffer of their own, which would count.
+    std::vector<ChartSpec> charts = Charts(9);
+    for (ChartSpec& chart : charts) chart.look = ChartLook::Solid;
+    TerminalStandin terminal(charts, kChartSize);
     const std::wstring xml = Document(terminal, folder, L"2");
     terminal.PumpMessages();
     const PROCESS_MEMORY_COUNTERS_EX before = Memory();

@@ -278,7 +278,7 @@ TEST_F(StandIn, ReadersSeeWhatGdiPlusAndTheClipboardHold) {
     ASSERT_TRUE(SetClipboardData(CF_BITMAP, copy.Release()));
     CloseClipboard();
     const ClipboardContents clipboard = ReadClipboard();
-    ASSERT_TRUE(clipboard.dib.ok) << clipboard.dib.error;
+    ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
     ExpectChartAt(clipboard.dib, {0, 0}, size, standin.Spec(0), L"clipboard bitmap");
 }
 
@@ -528,11 +528,11 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         ASSERT_EQ(Capture(document.Xml()), 0);
 
         const ClipboardContents clipboard = ReadClipboard();
-        EXPECT_TRUE(clipboard.Has(CF_BITMAP) || clipboard.Has(CF_DIB));
-        ASSERT_TRUE(clipboard.dib.ok) << clipboard.dib.error;
+        EXPECT_TRUE(clipboard.Has(CF_BITMAP) || clipboard.Has(CF_DIB)) << clipboard.Describe();
+        ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
         ASSERT_EQ(clipboard.dib.width, row.picture.cx);
         ASSERT_EQ(clipboard.dib.height, row.picture.cy);
-        ASSERT_TRUE(clipboard.png) << "no \"PNG\" entry";
+        ASSERT_TRUE(clipboard.png) << clipboard.Describe();
         const DecodedPng png = DecodePng(*clipboard.png);
         ASSERT_TRUE(png.ok) << png.error;
         ASSERT_EQ(png.width, row.picture.cx);
@@ -560,6 +560,45 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         }
     }
     EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// The user pastes after the terminal has closed. NOTE: under Wine a CF_BITMAP
+// dies with the process that set it, even though CF_DIB is still listed; only
+// data handed over as memory (CF_DIB, "PNG", text) stays.
+TEST_F(CaptureCharts, ClipboardEntriesOutliveTheDllAndItsProcess) {
+    // A Target naming no window gives a 1 x 1 picture (all four channels 0).
+    const std::wstring document = SettingsDocument()
+                                      .Set(L"SaveFolder", L"{Clipboard}")
+                                      .Set(L"CursorTime", kCursorTime)
+                                      .Set(L"ShowImageCopiedToClipboardMessage", L"false")
+                                      .AddChild(L"<Target Symbol=\"EURUSD\" TimeframeText=\"H1\" Window=\"0\"/>")
+                                      .Xml();
+    EmptyTheClipboard();
+    ASSERT_TRUE(SetEnvironmentVariableW(L"ZERKA_CAPTURE_DOCUMENT", document.c_str()));
+    std::wstring commandLine = L"\"" + ProgramFolder() + L"clipboard_capture_child.exe\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    ASSERT_TRUE(
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child));
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    ASSERT_EQ(exitCode, 0u) << "CaptureCharts in the child process";
+
+    const ClipboardContents clipboard = ReadClipboard();
+    ASSERT_TRUE(clipboard.text);
+    EXPECT_EQ(Utf8(*clipboard.text),
+              Utf8(L"CURSOR = 2024.03.05-14:07:09\r\n\r\n\r\n#### TEXTS\r\n==== EURUSD : H1\r\n\r\n"));
+    ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
+    EXPECT_EQ(clipboard.dib.width, 1);
+    EXPECT_EQ(clipboard.dib.height, 1);
+    ASSERT_TRUE(clipboard.png);
+    const DecodedPng png = DecodePng(*clipboard.png);
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.At(0, 0), 0u);
 }
 
 // Another process keeps the clipboard open until released or for at most 30 s.
@@ -638,7 +677,7 @@ TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
         if (row.expected == 0) {
             EXPECT_TRUE(boxes.empty());
             const ClipboardContents clipboard = ReadClipboard();
-            ASSERT_TRUE(clipboard.dib.ok) << clipboard.dib.error;
+            ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
             ExpectChartAt(clipboard.dib, {0, 0}, kClientSize, standin.Spec(0), L"bitmap entry");
         } else {
             ASSERT_EQ(boxes.size(), 1u);

@@ -159,6 +159,27 @@ bool ClipboardContents::Has(UINT format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
+std::string ClipboardContents::Describe() const {
+    std::string text = "clipboard formats:";
+    for (UINT format : formats) {
+        char name[128] = "";
+        switch (format) {
+            case CF_BITMAP: std::strcpy(name, "CF_BITMAP"); break;
+            case CF_DIB: std::strcpy(name, "CF_DIB"); break;
+            case CF_DIBV5: std::strcpy(name, "CF_DIBV5"); break;
+            case CF_UNICODETEXT: std::strcpy(name, "CF_UNICODETEXT"); break;
+            case CF_TEXT: std::strcpy(name, "CF_TEXT"); break;
+            case CF_OEMTEXT: std::strcpy(name, "CF_OEMTEXT"); break;
+            case CF_LOCALE: std::strcpy(name, "CF_LOCALE"); break;
+            default:
+                if (!GetClipboardFormatNameA(format, name, sizeof name)) std::snprintf(name, sizeof name, "%u", format);
+        }
+        text += std::string(" ") + name;
+    }
+    if (!dib.ok && !dib.error.empty()) text += " (bitmap: " + dib.error + ")";
+    return text;
+}
+
 namespace {
 
 // A DIB as the clipboard hands it out: a header, masks or a palette, bottom-up
@@ -231,6 +252,7 @@ ClipboardContents ReadClipboard() {
                           [&](const uint8_t* bytes, size_t size) { contents.png.emplace(bytes, bytes + size); });
     }
     if (contents.Has(CF_DIB) || contents.Has(CF_BITMAP) || contents.Has(CF_DIBV5)) {
+        contents.dib.error = "no CF_DIB to be had";
         WithClipboardData(CF_DIB, [&](const uint8_t* bytes, size_t size) { contents.dib = PixelsOfDib(bytes, size); });
     }
     CloseClipboard();

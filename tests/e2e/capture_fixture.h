@@ -63,6 +63,7 @@ struct ClipboardContents {
     std::optional<std::vector<uint8_t>> png;  // the registered "PNG" format
     DecodedPng dib;                           // CF_DIB as pixels, alpha forced to 0xFF
     bool Has(UINT format) const;
+    std::string Describe() const;  // the formats by name, for failure messages
 };
 ClipboardContents ReadClipboard();
 void EmptyTheClipboard();

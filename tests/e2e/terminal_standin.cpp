@@ -81,7 +81,13 @@ void PaintDrawingArea(HWND window, const ChartSpec& spec) {
     RECT client;
     GetClientRect(window, &client);
     const SIZE size{client.right, client.bottom};
-    if (size.cx > 0 && size.cy > 0) {
+    if (spec.look == ChartLook::Solid) {
+        // Straight onto the screen: no picture-sized buffer, so a memory
+        // measurement of a capture sees only what the capture allocates.
+        HBRUSH brush = CreateSolidBrush(spec.colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+    } else if (size.cx > 0 && size.cy > 0) {
         BackBuffer buffer(dc, size);
         if (buffer.Ready()) {
             if (spec.look == ChartLook::Candles) {
