@@ -140,6 +140,12 @@ void ExpectTransparent(const DecodedPng& png, RECT area) {
     EXPECT_EQ(opaque, 0u) << "pixels that are not fully transparent (all four channels 0) where no chart lies";
 }
 
+std::string Texts(const std::vector<SeenMessageBox>& boxes) {
+    std::wstring text;
+    for (const SeenMessageBox& box : boxes) text += L"\n  [" + box.caption + L"] " + box.text;
+    return Utf8(boxes.empty() ? L" (no boxes)" : text);
+}
+
 void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, HWND owner) {
     EXPECT_EQ(box.text.rfind(textStart, 0), 0u) << Utf8(box.text);
     EXPECT_GT(box.text.size(), textStart.size()) << "the error's own message is missing";
@@ -302,7 +308,7 @@ TEST_F(CaptureCharts, OneFilePerChartSavesEveryChartAndTheReportBesideTheLast) {
     }
     const std::vector<uint8_t> report = ReadBytes(folder + L"Shot-" + *stamp + L".txt");
     EXPECT_EQ(std::string(report.begin(), report.end()), Utf8(ReportFile(TargetsOf(standin))));
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, NamesFilesAfterTheirChartsWithSafeCharacters) {
@@ -342,7 +348,7 @@ TEST_F(CaptureCharts, NamesFilesAfterTheirChartsWithSafeCharacters) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, JoinsChartsIntoOnePicture) {
@@ -381,7 +387,7 @@ TEST_F(CaptureCharts, JoinsChartsIntoOnePicture) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, GivesWindowsAndPointerTheirStateBack) {
@@ -446,7 +452,7 @@ TEST_F(CaptureCharts, GivesWindowsAndPointerTheirStateBack) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, WritesTheDescriptionOverTheQuieterPartOfItsArea) {
@@ -497,7 +503,7 @@ TEST_F(CaptureCharts, WritesTheDescriptionOverTheQuieterPartOfItsArea) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty()) << "a viewport inside one day shows no date picker";
+    EXPECT_TRUE(Boxes().empty()) << "a viewport inside one day shows no date picker" << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
@@ -551,7 +557,7 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         }
 
         const std::vector<SeenMessageBox> boxes = Boxes();
-        ASSERT_EQ(boxes.size() - boxesBefore, row.confirm ? 1u : 0u);
+        ASSERT_EQ(boxes.size() - boxesBefore, row.confirm ? 1u : 0u) << Texts(boxes);
         if (row.confirm) {
             EXPECT_EQ(boxes.back().text, kCopiedToClipboard);
             EXPECT_EQ(boxes.back().caption, L"");
@@ -675,12 +681,12 @@ TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
         const std::vector<SeenMessageBox> all = Boxes();
         const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
         if (row.expected == 0) {
-            EXPECT_TRUE(boxes.empty());
+            EXPECT_TRUE(boxes.empty()) << Texts(boxes);
             const ClipboardContents clipboard = ReadClipboard();
             ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
             ExpectChartAt(clipboard.dib, {0, 0}, kClientSize, standin.Spec(0), L"bitmap entry");
         } else {
-            ASSERT_EQ(boxes.size(), 1u);
+            ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
             ExpectWarningBox(boxes[0], kSaveFailed, standin.Frame());
         }
     }
@@ -722,7 +728,7 @@ TEST_F(CaptureCharts, OpensSavedFilesWithTheConfiguredApplications) {
     }
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, expected) << "each path arrives as one argument, although it holds spaces";
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, ReportsAnApplicationThatCannotBeStartedAndStillSucceeds) {
@@ -732,7 +738,7 @@ TEST_F(CaptureCharts, ReportsAnApplicationThatCannotBeStartedAndStillSucceeds) {
     ASSERT_EQ(Capture(document.Xml()), 0);
     EXPECT_EQ(FilesIn(folder).size(), 2u) << Utf8(Listing(FilesIn(folder)));
     const std::vector<SeenMessageBox> boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_EQ(boxes.size(), 1u) << Texts(boxes);
     ExpectWarningBox(boxes[0], kOpenFailed, standin.Frame());
 }
 
@@ -773,7 +779,7 @@ TEST_F(CaptureCharts, NeverReplacesFilesOfAnEarlierRun) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, FailuresAreReportedAndLeaveNothingBehind) {
@@ -834,7 +840,7 @@ TEST_F(CaptureCharts, FailuresAreReportedAndLeaveNothingBehind) {
         EXPECT_EQ(cursor.y, 55);
         const std::vector<SeenMessageBox> all = Boxes();
         const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
-        ASSERT_EQ(boxes.size(), row.box == Box::None ? 0u : 1u);
+        ASSERT_EQ(boxes.size(), row.box == Box::None ? 0u : 1u) << Texts(boxes);
         switch (row.box) {
             case Box::None: break;
             case Box::Dispatcher:
@@ -883,7 +889,7 @@ TEST_F(CaptureCharts, ChartsThatAreNoWindowsGiveOnePixel) {
         RemoveTree(folder);
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 }  // namespace
