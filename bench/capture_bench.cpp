@@ -182,6 +182,29 @@ void ReferenceGrid(const TerminalStandin& terminal, const std::wstring& folder, 
     canvas.Save((folder + L"reference-grid.png").c_str(), &png, nullptr);
 }
 
+// What the prescribed window steps alone cost on these charts: maximise,
+// paint, restore, paint.
+double WindowStepsMs(const TerminalStandin& terminal) {
+    std::vector<double> runs;
+    for (int run = 0; run < kRepetitions; ++run) {
+        const double start = NowMs();
+        for (size_t i = 0; i < terminal.ChartCount(); ++i) {
+            HWND frame = terminal.ChartFrame(i);
+            WINDOWPLACEMENT placement{};
+            placement.length = sizeof placement;
+            GetWindowPlacement(frame, &placement);
+            ShowWindow(frame, SW_MAXIMIZE);
+            UpdateWindow(frame);
+            terminal.PumpMessages();
+            ShowWindow(frame, placement.showCmd);
+            UpdateWindow(frame);
+            terminal.PumpMessages();
+        }
+        runs.push_back(NowMs() - start);
+    }
+    return Median(runs);
+}
+
 struct Timing {
     double dll = 0, reference = 0;
     bool dllFailed = false;
@@ -231,6 +254,13 @@ bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_g
 
 // Peaks only grow over a process's life, so this runs first.
 void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
+    {
+        // A tiny run first, so the code it touches for the first time is not
+        // counted as the capture's memory.
+        TerminalStandin small({{ChartLook::Solid, RGB(0, 0, 0), L"EURUSD", L"H1"}}, {64, 48});
+        zerka.Capture(Document(small, folder, L"2"));
+        EmptyFolder(folder);
+    }
     // Plain charts: they paint without a buffer of their own, which would count.
     std::vector<ChartSpec> charts = Charts(9);
     for (ChartSpec& chart : charts) chart.look = ChartLook::Solid;
@@ -283,6 +313,9 @@ int wmain() {
     const Timing perChart =
         Compare(zerka, terminal, folder, L"0", [&] { ReferenceOneFilePerChart(terminal, folder, png); });
     PrintRatio("4 charts of 1920x1080, one file per chart", perChart, "<= 0.30");
+    const double steps = WindowStepsMs(terminal);
+    std::printf("  (the window steps alone, maximise and restore with their paints: %.1f ms, %.2f of the reference)\n",
+                steps, steps / perChart.reference);
     const Timing grid = Compare(zerka, terminal, folder, L"2", [&] { ReferenceGrid(terminal, folder, png); });
     PrintRatio("4 charts of 1920x1080 in a grid", grid, "<= 0.40");
 

@@ -228,17 +228,22 @@ void PaintCandleChart(HDC dc, SIZE size, const ChartSpec& spec) {
         Line(dc, 0, plot.bottom, plot.right + 1, plot.bottom);
     }
 
-    for (int i = 0; i < barCount && i < static_cast<int>(bars.size()); ++i) {
-        const Bar& bar = bars[i];
-        const int x = xOf(i);
-        {
-            ScopedObject wickPen(dc, CreatePen(PS_SOLID, 1, colours.wick));
+    {
+        // One pen and two brushes for all bars: a paint makes hundreds of them.
+        ScopedObject wickPen(dc, CreatePen(PS_SOLID, 1, colours.wick));
+        HBRUSH bull = CreateSolidBrush(colours.bull);
+        HBRUSH bear = CreateSolidBrush(colours.bear);
+        for (int i = 0; i < barCount && i < static_cast<int>(bars.size()); ++i) {
+            const Bar& bar = bars[i];
+            const int x = xOf(i);
             Line(dc, x, yOf(bar.high), x, yOf(bar.low) + 1);
+            const int yOpen = yOf(bar.open), yClose = yOf(bar.close);
+            const RECT body{x - kBodyWidth / 2, std::min(yOpen, yClose), x + kBodyWidth / 2 + 1,
+                            std::max(yOpen, yClose) + 1};
+            FillRect(dc, &body, bar.close >= bar.open ? bull : bear);
         }
-        const int yOpen = yOf(bar.open), yClose = yOf(bar.close);
-        const RECT body{x - kBodyWidth / 2, std::min(yOpen, yClose), x + kBodyWidth / 2 + 1,
-                        std::max(yOpen, yClose) + 1};
-        FillBox(dc, body, bar.close >= bar.open ? colours.bull : colours.bear);
+        DeleteObject(bull);
+        DeleteObject(bear);
     }
 
     const Bar& last = bars.back();
