@@ -99,7 +99,7 @@ std::wstring CaptureDocument(const zerka::e2e::TerminalStandin& terminal, const 
         xml += L"<Target Symbol=\"" + spec.symbol + L"\" TimeframeText=\"" + spec.timeframe + L"\" Window=\"" +
                zerka::e2e::TerminalStandin::HandleText(terminal.DrawingArea(i)) + L"\" Background=\"" +
                Decimal(spec.colour) + L"\" ChartAreaHeight=\"1\"><Texts>" +
-               L"<Text Time=\"2024.03.05 08:00\" Content=\"London open\"/>" +
+               L"<Text Time=\"2024.03.05 08:00\" Content=\"London open on " + spec.symbol + L"\"/>" +
                L"<Text Time=\"2024.03.05 10:30\" EncodedContent=\"" + notes + L"\"/>" + L"</Texts></Target>";
     }
     xml +=

@@ -67,6 +67,7 @@ struct Instrument {
 Instrument InstrumentOf(const std::wstring& symbol) {
     if (symbol.find(L"XAU") != std::wstring::npos) return {2126.40, 0.1, 2};
     if (symbol.find(L"JPY") != std::wstring::npos) return {150.12, 0.01, 3};
+    if (symbol.find(L"GBP") != std::wstring::npos) return {1.2705, 0.0001, 5};
     return {1.0912, 0.0001, 5};
 }
 
