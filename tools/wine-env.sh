@@ -47,7 +47,7 @@ prepare_wine_prefix() {
   # test runner's output pipe and keep it open after the tests end.
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
-  mark_unmanaged capture_tests demo_terminal capture_bench argument_recorder clipboard_capture_child
+  mark_unmanaged capture_tests demo_terminal capture_bench opened_file_recorder clipboard_capture_child
 }
 
 # Without a window manager a managed window's message box takes about 2 s to

@@ -693,7 +693,7 @@ TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
 }
 
 TEST_F(CaptureCharts, OpensSavedFilesWithTheConfiguredApplications) {
-    const std::wstring recorder = ProgramFolder() + L"argument_recorder.exe";
+    const std::wstring recorder = ProgramFolder() + L"opened_file_recorder.exe";
     const std::wstring log = folder + L"opened.log";
     ASSERT_TRUE(SetEnvironmentVariableW(L"ZERKA_OPENED_LOG", log.c_str()));
     TerminalStandin standin(PatternCharts(2), kClientSize);
