@@ -33,22 +33,16 @@ std::u16string FillTemplate(const std::u16string& format, const std::u16string (
     return out;
 }
 
-// Sorts by entry time, keeping the given order of equal times. Keys and
-// indices are sorted instead of the records, which are large to move.
-void SortByEntryTime(std::vector<settings::TradeRecord>& trades) {
-    std::vector<std::pair<int64_t, size_t>> order;
-    order.reserve(trades.size());
-    for (size_t i = 0; i < trades.size(); ++i) order.emplace_back(trades[i].EntryTime.OrderKey(), i);
-    std::sort(order.begin(), order.end());
-    std::vector<settings::TradeRecord> sorted;
-    sorted.reserve(trades.size());
-    for (const auto& entry : order) sorted.push_back(std::move(trades[entry.second]));
-    trades.swap(sorted);
-}
-
-int DecimalsOf(const std::optional<std::u16string>& priceFormat) {
-    // "0." followed by one "0" per decimal.
-    return priceFormat && priceFormat->size() >= 2 ? static_cast<int>(priceFormat->size() - 2) : 0;
+// The trades' positions by entry time, keeping the given order of equal times.
+std::vector<size_t> OrderByEntryTime(const std::vector<settings::TradeRecord>& trades) {
+    std::vector<std::pair<int64_t, size_t>> keyed;
+    keyed.reserve(trades.size());
+    for (size_t i = 0; i < trades.size(); ++i) keyed.emplace_back(trades[i].EntryTime.OrderKey(), i);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<size_t> order;
+    order.reserve(keyed.size());
+    for (const auto& entry : keyed) order.push_back(entry.second);
+    return order;
 }
 
 // The date with the pattern, or the general date-and-time form without one.
@@ -67,18 +61,19 @@ std::u16string FormatDateTime(const std::optional<std::u16string>& datePattern, 
 }
 
 std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, const std::u16string& symbol,
-                                 std::vector<settings::TradeRecord>& trades, const Culture& culture) {
+                                 const std::vector<settings::TradeRecord>& trades, const Culture& culture) {
     if (trades.empty()) return {};
     const std::u16string lineFormat = globalSettings.TradeLineFormat();
-    SortByEntryTime(trades);
-    const int decimals = DecimalsOf(globalSettings.PriceFormat());
-    const std::optional<std::u16string>& datePattern = globalSettings.DateFormatText();
+    const settings::ReportLayout& layout = *globalSettings.Layout();
+    const int decimals = layout.priceDecimals;
+    const std::optional<std::u16string> datePattern = layout.dateFormatText;
 
     std::u16string out;
     AppendLine(out, u"#### TRADES");
-    for (const settings::TradeRecord& trade : trades) {
+    for (const size_t position : OrderByEntryTime(trades)) {
+        const settings::TradeRecord& trade = trades[position];
         const std::u16string values[8] = {
-            (trade.IsBuy ? globalSettings.LongWord() : globalSettings.ShortWord()).value_or(u""),
+            trade.IsBuy ? layout.longWord : layout.shortWord,
             FormatDateTime(datePattern, trade.EntryTime, culture),
             FormatFixed(trade.EntryPrice, decimals, culture),
             FormatDateTime(datePattern, trade.ExitTime, culture),
@@ -129,7 +124,7 @@ std::u16string CursorText(const settings::ReportFormat& format, const DateTime& 
 }
 
 ChartReportDocument::ChartReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                         settings::ChartCaptureSetting& setting)
+                                         const settings::ChartCaptureSetting& setting)
     : format_(format), culture_(culture), threshold_(static_cast<int32_t>(setting.CaptureTextOnlyLongerThan)) {
     const std::u16string firstSymbol = setting.Targets.empty() ? std::u16string() : setting.Targets.front().Symbol;
     AppendLine(text_, ChartCapture::BuildTradesReport(format_, firstSymbol, setting.Trades, culture_));
@@ -142,7 +137,7 @@ void ChartReportDocument::AppendTarget(const settings::ChartCaptureSetting::Targ
 }
 
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      settings::MetatraderCaptureSetting& setting) {
+                                      const settings::MetatraderCaptureSetting& setting) {
     std::u16string text;
     AppendLine(text, ChartCapture::BuildTradesReport(format, setting.Symbol, setting.Trades, culture));
     AppendLine(text, u"#### TEXTS");

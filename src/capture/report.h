@@ -20,10 +20,10 @@ std::u16string FormatDateTime(const std::optional<std::u16string>& datePattern, 
                               const Culture& culture);
 
 // "#### TRADES" and one line per trade in the client's layout, sorted by
-// entry time (the caller's list is sorted in place); empty for no trades.
+// entry time, equal times in the given order; empty for no trades.
 // Raises InvalidOperationError for an unconfigured format when there are trades.
 std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, const std::u16string& symbol,
-                                 std::vector<settings::TradeRecord>& trades, const Culture& culture);
+                                 const std::vector<settings::TradeRecord>& trades, const Culture& culture);
 
 // "# TEXTS" and the texts longer than the threshold (UTF-16 units), one line
 // each, or a block between "=" lines for a text with line breaks; empty for
@@ -47,7 +47,7 @@ std::u16string CursorText(const settings::ReportFormat& format, const DateTime& 
 class ChartReportDocument {
 public:
     ChartReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                        settings::ChartCaptureSetting& setting);
+                        const settings::ChartCaptureSetting& setting);
     void AppendTarget(const settings::ChartCaptureSetting::Target& target);
     const std::u16string& Text() const { return text_; }
 
@@ -60,6 +60,6 @@ private:
 
 // The whole report document of a terminal capture.
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      settings::MetatraderCaptureSetting& setting);
+                                      const settings::MetatraderCaptureSetting& setting);
 
 }  // namespace zerka::capture

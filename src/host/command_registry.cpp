@@ -30,11 +30,18 @@ void CommandRegistry::Register(ClientHandle clientHandle, std::u16string_view na
     table = std::move(extended);
 }
 
-int32_t CommandRegistry::Invoke(Host& host, std::u16string_view command, const HandlerArgs& args) const {
+int32_t CommandRegistry::Invoke(std::u16string_view command, const HandlerArgs& args) const {
     const auto table = GetTable(args.clientHandle);
     if (!table) return -1;
     const auto entry = table->find(command);
-    return entry == table->end() ? -1 : entry->second(host, args);
+    return entry == table->end() ? -1 : entry->second(args);
+}
+
+int32_t CommandRegistry::OpenClient(const std::vector<CommandEntry>& commands, const HandlerArgs& args) {
+    if (args.clientHandle != 0) return -1;
+    const ClientHandle client = NewClient();
+    for (const CommandEntry& entry : commands) Register(client, entry.name, entry.handler);
+    return client;
 }
 
 size_t CommandRegistry::ClientCount() const {

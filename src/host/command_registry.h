@@ -4,6 +4,7 @@
 
 #include "host/handler_args.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,8 +14,13 @@
 
 namespace zerka::host {
 
-class Host;
-using CommandHandler = int32_t (*)(Host& host, const HandlerArgs& args);
+// A command bound to what it works on; it may throw (the dispatcher reports).
+using CommandHandler = std::function<int32_t(const HandlerArgs& args)>;
+
+struct CommandEntry {
+    std::u16string_view name;
+    CommandHandler handler;
+};
 
 class CommandRegistry {
 public:
@@ -35,7 +41,11 @@ public:
     // -1 for an unknown handle or command (names compare exactly), otherwise
     // the handler's result. No lock is held while the handler runs: handlers
     // show modal windows.
-    int32_t Invoke(Host& host, std::u16string_view command, const HandlerArgs& args) const;
+    int32_t Invoke(std::u16string_view command, const HandlerArgs& args) const;
+
+    // The open command: -1 unless the caller's handle is 0; otherwise a new
+    // client holding every command of the table.
+    int32_t OpenClient(const std::vector<CommandEntry>& commands, const HandlerArgs& args);
 
     size_t ClientCount() const;
 

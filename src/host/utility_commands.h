@@ -2,13 +2,14 @@
 // Small services of the host system. Each catches everything itself and
 // answers -1 without a message.
 
-#include "host/host.h"
+#include "host/handler_args.h"
+#include "platform/platform.h"
 
 namespace zerka::host {
 
-int32_t SetClipboardText(Host& host, const HandlerArgs& args);
-int32_t DeleteFile(Host& host, const HandlerArgs& args);
-int32_t FileExists(Host& host, const HandlerArgs& args);
-int32_t Base64Utf8ToUnicodeString(Host& host, const HandlerArgs& args);
+int32_t SetClipboardText(platform::Clipboard& clipboard, const HandlerArgs& args) noexcept;
+int32_t DeleteFile(platform::FileSystem& files, const HandlerArgs& args) noexcept;
+int32_t FileExists(platform::FileSystem& files, const HandlerArgs& args) noexcept;
+int32_t Base64Utf8ToUnicodeString(const HandlerArgs& args) noexcept;
 
 }  // namespace zerka::host

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "host/version_number.h"
+
 #include <cstdint>
 #include <string>
 
 namespace zerka::host {
-
-inline constexpr int kVersionMajor = 2;
-inline constexpr int kVersionMinor = 27;
 
 // "2.027": the major number as is, the minor number padded to three digits.
 std::u16string VersionText();

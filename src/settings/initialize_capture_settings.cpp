@@ -2,8 +2,8 @@
 
 namespace zerka::settings {
 
-int32_t InitializeCaptureSettings(host::Host& host, const host::HandlerArgs& args) {
-    host.ReportFormats().Configure(args.clientHandle, static_cast<uint32_t>(args.i1), static_cast<uint32_t>(args.i2));
+int32_t InitializeCaptureSettings(ReportFormatStore& formats, const host::HandlerArgs& args) {
+    formats.Configure(args.clientHandle, static_cast<uint32_t>(args.i1), static_cast<uint32_t>(args.i2));
     return 0;
 }
 

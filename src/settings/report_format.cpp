@@ -29,51 +29,51 @@ std::u16string ReportFormat::TradeFormatString(uint8_t format) {
     }
 }
 
-void ReportFormat::SetDirectionWords(uint8_t format) {
-    struct Words {
-        const char16_t* longWord;
-        const char16_t* shortWord;
-    };
-    constexpr Words kWords[] = {
+DirectionWords ReportFormat::DirectionWordsOf(uint8_t format) {
+    constexpr DirectionWords kWords[] = {
         {u"Long", u"Short"},    {u"L", u"S"}, {u"Buy", u"Sell"}, {u"B", u"S"}, {u"\u8CB7\u3044", u"\u58F2\u308A"},
         {u"\u8CB7", u"\u58F2"},
     };
     // Unlike the other choices, unknown values take the words of value 2.
-    const Words& words = format < std::size(kWords) ? kWords[format] : kWords[2];
-    longWord_ = words.longWord;
-    shortWord_ = words.shortWord;
+    return format < std::size(kWords) ? kWords[format] : kWords[2];
 }
 
-void ReportFormat::SetSplitter(uint8_t splitter) {
+std::u16string ReportFormat::SplitterString(uint8_t splitter) {
     switch (splitter) {
-        case 1: splitterText_ = u","; break;
-        case 2: splitterText_ = u";"; break;
-        case 3: splitterText_ = u" "; break;
-        case 4: splitterText_ = u"\u3000"; break;
-        default: splitterText_ = u"\t"; break;
+        case 1: return u",";
+        case 2: return u";";
+        case 3: return u" ";
+        case 4: return u"\u3000";
+        default: return u"\t";
     }
 }
 
 void ReportFormat::Configure(uint8_t dateFormat, uint8_t directionWords, uint8_t splitter, uint8_t tradeFormat,
                              uint8_t digits, bool writeTexts) {
-    SetDirectionWords(directionWords);
-    dateFormatText_ = DateFormatString(dateFormat);
-    SetSplitter(splitter);
-    tradeLineTemplate_ = TradeFormatString(tradeFormat);
-    writeTexts_ = writeTexts;
-    priceFormat_ = u"0." + std::u16string(digits, u'0');
+    const DirectionWords words = DirectionWordsOf(directionWords);
+    layout_ = ReportLayout{words.longWord,
+                           words.shortWord,
+                           DateFormatString(dateFormat),
+                           SplitterString(splitter),
+                           TradeFormatString(tradeFormat),
+                           digits,
+                           writeTexts};
+}
+
+std::optional<std::u16string> ReportFormat::DateFormatText() const {
+    if (!layout_) return std::nullopt;
+    return layout_->dateFormatText;
 }
 
 std::u16string ReportFormat::TradeLineFormat() const {
-    if (!tradeLineTemplate_ || !splitterText_) {
+    if (!layout_) {
         throw InvalidOperationError(
             "The report format of this client is not set: send \"InitializeCaptureSettings\" first.");
     }
-    if (*splitterText_ == u"\t") return *tradeLineTemplate_;
     std::u16string format;
-    for (char16_t c : *tradeLineTemplate_) {
+    for (char16_t c : layout_->tradeLineTemplate) {
         if (c == u'\t') {
-            format += *splitterText_;
+            format += layout_->splitterText;
         } else {
             format.push_back(c);
         }

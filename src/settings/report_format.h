@@ -10,9 +10,25 @@
 
 namespace zerka::settings {
 
+// The choices of one "InitializeCaptureSettings", spelled out.
+struct ReportLayout {
+    std::u16string longWord;
+    std::u16string shortWord;
+    std::u16string dateFormatText;
+    std::u16string splitterText;
+    std::u16string tradeLineTemplate;  // TAB where the splitter goes
+    int priceDecimals = 0;
+    bool writeTexts = false;
+};
+
+struct DirectionWords {
+    const char16_t* longWord;
+    const char16_t* shortWord;
+};
+
 class ReportFormat {
 public:
-    // An unconfigured format: every text absent, no report written.
+    // An unconfigured format: no layout, no report written.
     ReportFormat() = default;
 
     void Configure(uint8_t dateFormat, uint8_t directionWords, uint8_t splitter, uint8_t tradeFormat, uint8_t digits,
@@ -20,29 +36,20 @@ public:
 
     static std::u16string DateFormatString(uint8_t format);
     static std::u16string TradeFormatString(uint8_t format);
-    void SetDirectionWords(uint8_t format);
-    void SetSplitter(uint8_t splitter);
+    static DirectionWords DirectionWordsOf(uint8_t format);
+    static std::u16string SplitterString(uint8_t splitter);
 
-    const std::optional<std::u16string>& LongWord() const { return longWord_; }
-    const std::optional<std::u16string>& ShortWord() const { return shortWord_; }
-    const std::optional<std::u16string>& DateFormatText() const { return dateFormatText_; }
-    const std::optional<std::u16string>& SplitterText() const { return splitterText_; }
-    const std::optional<std::u16string>& PriceFormat() const { return priceFormat_; }
-    const std::optional<std::u16string>& TradeLineTemplate() const { return tradeLineTemplate_; }
-    bool WriteTexts() const { return writeTexts_; }
+    const std::optional<ReportLayout>& Layout() const { return layout_; }
+    // None for an unconfigured format: dates then take the general form.
+    std::optional<std::u16string> DateFormatText() const;
+    bool WriteTexts() const { return layout_ && layout_->writeTexts; }
 
     // The template with each TAB replaced by the splitter. Raises
     // InvalidOperationError for an unconfigured format.
     std::u16string TradeLineFormat() const;
 
 private:
-    std::optional<std::u16string> longWord_;
-    std::optional<std::u16string> shortWord_;
-    std::optional<std::u16string> dateFormatText_;
-    std::optional<std::u16string> splitterText_;
-    std::optional<std::u16string> priceFormat_;
-    std::optional<std::u16string> tradeLineTemplate_;
-    bool writeTexts_ = false;
+    std::optional<ReportLayout> layout_;
 };
 
 // One format per client handle, created unconfigured on first use and never

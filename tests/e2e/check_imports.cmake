@@ -1,5 +1,6 @@
 cmake_policy(SET CMP0057 NEW)
-# Fails when the DLL imports anything but DLLs that every Windows has.
+# Fails when the DLL imports anything but DLLs that every Windows has, or
+# lacks one of the EXPORTS names.
 set(system_dlls
   kernel32.dll user32.dll gdi32.dll gdiplus.dll comdlg32.dll shell32.dll ole32.dll
   oleaut32.dll advapi32.dll msvcrt.dll comctl32.dll shlwapi.dll)
@@ -22,7 +23,7 @@ foreach(line IN LISTS imports)
   message(STATUS "imports ${name}")
 endforeach()
 
-foreach(required _QuonExtension_GetVersion@8 _lIOO0Io11o111OIOI0IO0IO1o@92)
+foreach(required IN LISTS EXPORTS)
   string(FIND "${dump}" "] ${required}\n" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "${DLL} does not export ${required}")

@@ -1,3 +1,4 @@
+#include "clipboard_holder.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
 
@@ -18,40 +19,6 @@ std::wstring ReadClipboardText() {
     CloseClipboard();
     return text;
 }
-
-// Another process that keeps the clipboard open while it lives.
-class ClipboardHolder {
-public:
-    ClipboardHolder() {
-        held_ = CreateEventW(nullptr, TRUE, FALSE, L"ZerkaTestClipboardHeld");
-        release_ = CreateEventW(nullptr, TRUE, FALSE, L"ZerkaTestClipboardRelease");
-        std::wstring commandLine =
-            L"\"" + ProgramFolder() + L"clipboard_holder.exe\" ZerkaTestClipboardHeld ZerkaTestClipboardRelease";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_);
-        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
-    }
-    ~ClipboardHolder() {
-        SetEvent(release_);
-        if (started_) {
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-        CloseHandle(held_);
-        CloseHandle(release_);
-    }
-    bool Holding() const { return holding_; }
-
-private:
-    HANDLE held_ = nullptr;
-    HANDLE release_ = nullptr;
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-    bool holding_ = false;
-};
 
 class UtilityCommands : public DllTest {
 protected:
@@ -152,6 +119,10 @@ TEST_F(UtilityCommands, DeleteFileFailsWhereTheFileCannotGo) {
     EXPECT_EQ(Send(L"DeleteFile", folder + L"no-such-folder\\file.txt"), -1);
     EXPECT_EQ(Send(L"DeleteFile", L""), -1);
     EXPECT_EQ(Send(L"DeleteFile", folder + L"bad<name>.txt"), -1);
+    // No file system holds such a name, with or without the long-path prefix.
+    EXPECT_EQ(Send(L"DeleteFile", L"C:\\" + std::wstring(40000, L'a')), -1);
+    EXPECT_EQ(Send(L"DeleteFile", L"\\\\?\\C:\\" + std::wstring(40000, L'a')), -1);
+    EXPECT_EQ(Send(L"DeleteFile", L"\\\\?\\" + folder + std::wstring(300, L'a')), -1);
     EXPECT_TRUE(watcher.Seen().empty());
 }
 
@@ -164,8 +135,11 @@ TEST_F(UtilityCommands, FileExistsAnswersForFilesOnly) {
     const Case cases[] = {
         {file, 1}, {folder, 0},      {folder + L"missing.txt", 0}, {folder + L"no-such-folder\\x.txt", 0},
         {L"", 0},  {L"bad|name", 0},
+        // Device names open the device, not a file.
+        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {folder + L"nul", 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
         int answer = -7;
         EXPECT_EQ(Send(L"FileExists", c.path, &answer), 0);
         EXPECT_EQ(answer, c.expected);

@@ -1,6 +1,6 @@
 #pragma once
 // The DLL loaded and bound exactly as the terminal does it: LoadLibrary and
-// the two exports by their decorated names.
+// the two exports by their names (decorated in the 32-bit DLL).
 
 #include <windows.h>
 
@@ -14,6 +14,14 @@ using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
 using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
                                         int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
                                         double*, double*, double*);
+
+#ifdef _WIN64
+inline constexpr const char* kGetVersionExport = "QuonExtension_GetVersion";
+inline constexpr const char* kCommandExport = "lIOO0Io11o111OIOI0IO0IO1o";
+#else
+inline constexpr const char* kGetVersionExport = "_QuonExtension_GetVersion@8";
+inline constexpr const char* kCommandExport = "_lIOO0Io11o111OIOI0IO0IO1o@92";
+#endif
 
 inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 
@@ -59,9 +67,8 @@ private:
         module_ = LoadLibraryW(L"ZerkaExtension.dll");
         if (!module_) return;
         getVersion_ = reinterpret_cast<GetVersionFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "_QuonExtension_GetVersion@8")));
-        command_ = reinterpret_cast<CommandFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "_lIOO0Io11o111OIOI0IO0IO1o@92")));
+            reinterpret_cast<void*>(GetProcAddress(module_, kGetVersionExport)));
+        command_ = reinterpret_cast<CommandFunction>(reinterpret_cast<void*>(GetProcAddress(module_, kCommandExport)));
     }
 
     HMODULE module_ = nullptr;

@@ -24,6 +24,7 @@ TEST(Base64, DecodesValidTexts) {
         {u"    ", ""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(zerka::text::Utf16ToUtf8(c.text));
         auto bytes = DecodeBase64(c.text);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(*bytes, c.bytes);

@@ -4,25 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 using zerka::host::CommandRegistry;
 using zerka::host::HandlerArgs;
-using zerka::host::Host;
 
 namespace {
 
-int32_t ReturnsSeven(Host&, const HandlerArgs&) { return 7; }
-int32_t ReturnsClientHandle(Host&, const HandlerArgs& args) { return args.clientHandle + 100; }
+int32_t ReturnsSeven(const HandlerArgs&) { return 7; }
+int32_t ReturnsClientHandle(const HandlerArgs& args) { return args.clientHandle + 100; }
 
-// The handler under that name, or null when the client or the name is unknown.
-zerka::host::CommandHandler Find(const CommandRegistry& registry, int32_t client, std::u16string_view name) {
+// What the handler under that name answers for the client, or none when the
+// client or the name is unknown.
+std::optional<int32_t> Find(const CommandRegistry& registry, int32_t client, std::u16string_view name) {
     const auto table = registry.GetTable(client);
-    if (!table) return nullptr;
+    if (!table) return std::nullopt;
     const auto entry = table->find(name);
-    return entry == table->end() ? nullptr : entry->second;
+    if (entry == table->end()) return std::nullopt;
+    HandlerArgs args;
+    args.clientHandle = client;
+    return entry->second(args);
 }
 
 }  // namespace
@@ -39,12 +43,12 @@ TEST(CommandRegistry, FindsOnlyExactNamesOfKnownClients) {
     CommandRegistry registry;
     const auto client = registry.NewClient();
     registry.Register(client, u"Seven", ReturnsSeven);
-    EXPECT_EQ(Find(registry, client, u"Seven"), &ReturnsSeven);
+    EXPECT_EQ(Find(registry, client, u"Seven"), 7);
     for (std::u16string_view other : {u"seven", u"Seven ", u" Seven", u"Sev", u""}) {
-        EXPECT_EQ(Find(registry, client, other), nullptr);
+        EXPECT_EQ(Find(registry, client, other), std::nullopt);
     }
-    EXPECT_EQ(Find(registry, -1, u"Seven"), nullptr);
-    EXPECT_EQ(Find(registry, 1, u"Seven"), nullptr);
+    EXPECT_EQ(Find(registry, -1, u"Seven"), std::nullopt);
+    EXPECT_EQ(Find(registry, 1, u"Seven"), std::nullopt);
 }
 
 TEST(CommandRegistry, TableSnapshotsStayValidWhileTheTableGrows) {
@@ -64,16 +68,14 @@ TEST(CommandRegistry, RegisterIgnoresUnknownHandleAndRefusesDuplicates) {
     CommandRegistry registry;
     const auto client = registry.NewClient();
     registry.Register(5, u"Seven", ReturnsSeven);
-    EXPECT_EQ(Find(registry, 5, u"Seven"), nullptr);
+    EXPECT_EQ(Find(registry, 5, u"Seven"), std::nullopt);
 
     registry.Register(client, u"Name", ReturnsSeven);
     EXPECT_THROW(registry.Register(client, u"Name", ReturnsClientHandle), zerka::InvalidOperationError);
-    EXPECT_EQ(Find(registry, client, u"Name"), &ReturnsSeven);
+    EXPECT_EQ(Find(registry, client, u"Name"), 7);
 }
 
 TEST(CommandRegistry, InvokePassesArgumentsAndAnswersMinusOneWhenNothingMatches) {
-    zerka::testing::FakePlatform fake;
-    Host host(fake.Services());
     CommandRegistry registry;
     registry.NewClient();
     const auto second = registry.NewClient();
@@ -81,24 +83,23 @@ TEST(CommandRegistry, InvokePassesArgumentsAndAnswersMinusOneWhenNothingMatches)
 
     HandlerArgs args;
     args.clientHandle = second;
-    EXPECT_EQ(registry.Invoke(host, u"Handle", args), 101);
-    EXPECT_EQ(registry.Invoke(host, u"Other", args), -1);
+    EXPECT_EQ(registry.Invoke(u"Handle", args), 101);
+    EXPECT_EQ(registry.Invoke(u"Other", args), -1);
     args.clientHandle = 0;
-    EXPECT_EQ(registry.Invoke(host, u"Handle", args), -1);
+    EXPECT_EQ(registry.Invoke(u"Handle", args), -1);
     args.clientHandle = 2;
-    EXPECT_EQ(registry.Invoke(host, u"Handle", args), -1);
+    EXPECT_EQ(registry.Invoke(u"Handle", args), -1);
 }
 
 TEST(CommandRegistry, ClientsOpenedFromManyThreadsGetDistinctHandles) {
-    zerka::testing::FakePlatform fake;
-    Host host(fake.Services());
+    zerka::testing::TestModule module;
     constexpr int kThreads = 8, kPerThread = 50;
     std::vector<std::vector<int32_t>> handles(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kPerThread; ++i)
-                handles[t].push_back(host.Dispatch(zerka::host::kOpenCommandName.data(), {}));
+                handles[t].push_back(module.Open());
         });
     }
     for (auto& thread : threads) thread.join();

@@ -6,7 +6,7 @@
 #include <string>
 
 using zerka::host::HandlerArgs;
-using zerka::testing::TestHost;
+using zerka::testing::TestModule;
 
 namespace {
 
@@ -19,31 +19,31 @@ HandlerArgs ForClient(int32_t handle) {
 }  // namespace
 
 TEST(Dispatch, OpenCommandOpensClientsOnlyWithHandleZero) {
-    TestHost t;
+    TestModule t;
     EXPECT_EQ(t.Open(), 0);
     EXPECT_EQ(t.Open(), 1);
     EXPECT_EQ(t.Send(zerka::host::kOpenCommandName.data(), ForClient(1)), -1);
     EXPECT_EQ(t.Send(zerka::host::kOpenCommandName.data(), ForClient(-1)), -1);
-    EXPECT_EQ(t.host.Registry().ClientCount(), 2u);
+    EXPECT_EQ(t.module.Registry().ClientCount(), 2u);
     EXPECT_EQ(t.Open(), 2);
     EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
 }
 
 TEST(Dispatch, EveryClientReceivesTheTenCommands) {
-    TestHost t;
+    TestModule t;
     const auto client = t.Open();
     const char16_t* names[] = {
         u"InitializeCaptureSettings", u"CaptureCharts",        u"CaptureMetatrader", u"EditMultilineText",
         u"RenderMultilineText",       u"GetLastRenderedImage", u"DeleteFile",        u"FileExists",
         u"Base64UTF8ToUnicodeString", u"SetClipboardText"};
-    const auto table = t.host.Registry().GetTable(client);
+    const auto table = t.module.Registry().GetTable(client);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->size(), std::size(names));
     for (const char16_t* name : names) EXPECT_EQ(table->count(name), 1u) << zerka::text::Utf16ToUtf8(name);
 }
 
 TEST(Dispatch, UnknownHandlesAndNamesAnswerMinusOneSilently) {
-    TestHost t;
+    TestModule t;
     const auto client = t.Open();
     struct Case {
         const char16_t* command;
@@ -64,11 +64,11 @@ TEST(Dispatch, UnknownHandlesAndNamesAnswerMinusOneSilently) {
         EXPECT_EQ(t.Send(c.command, ForClient(c.handle)), -1) << zerka::text::Utf16ToUtf8(c.command);
     }
     EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
-    EXPECT_EQ(t.host.Registry().ClientCount(), 1u);
+    EXPECT_EQ(t.module.Registry().ClientCount(), 1u);
 }
 
 TEST(Dispatch, KnownCommandReachesItsHandler) {
-    TestHost t;
+    TestModule t;
     const auto client = t.Open();
     t.fake.files.files[u"C:\\a.txt"] = zerka::testing::FakeFileSystem::Kind::File;
     HandlerArgs args = ForClient(client);
@@ -78,16 +78,17 @@ TEST(Dispatch, KnownCommandReachesItsHandler) {
 }
 
 TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
-    TestHost t;
+    TestModule t;
     const auto client = t.Open();
-    EXPECT_EQ(t.Send(u"CaptureCharts", ForClient(client)), -1);
+    HandlerArgs args = ForClient(client);
+    args.s1 = u"<ChartCaptureSetting";  // not well-formed
+    EXPECT_EQ(t.Send(u"CaptureCharts", args), -1);
     ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0],
-              u"NotImplementedError: The command \"CaptureCharts\" is not implemented yet.");
+    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
 }
 
 TEST(Dispatch, NullCommandIsAnError) {
-    TestHost t;
+    TestModule t;
     EXPECT_EQ(t.Send(nullptr), -1);
     ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
     EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"ArgumentError: ", 0), 0u);
@@ -102,6 +103,9 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
         }
     } boxes;
     zerka::testing::FakePlatform fake;
-    zerka::host::Host host({fake.clipboard, fake.files, boxes, fake.regional});
-    EXPECT_EQ(host.Dispatch(nullptr, {}), -1);
+    zerka::platform::Services services = fake.Services();
+    zerka::module::Module module({services.windows, services.pump, services.screen, services.cursor, services.clock,
+                                  services.files, services.clipboard, services.shell, boxes, services.text,
+                                  services.dialogs, services.regional, services.noteEditor});
+    EXPECT_EQ(module.Dispatch(nullptr, {}), -1);
 }

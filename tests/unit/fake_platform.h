@@ -1,8 +1,11 @@
 #pragma once
 // Recording doubles of the platform interfaces.
 
-#include "host/host.h"
+#include "host/dispatch.h"
+#include "module/module.h"
+#include "fake_note_editor.h"
 #include "platform/platform.h"
+#include "recording_platform.h"
 
 #include <map>
 #include <string>
@@ -70,19 +73,26 @@ struct FakePlatform {
     FakeFileSystem files;
     FakeMessageBoxes messageBoxes;
     FakeRegional regional;
-    platform::Services Services() { return {clipboard, files, messageBoxes, regional}; }
+    FakeNoteEditor noteEditor;
+    // The interfaces the tests of this fake do not look at.
+    RecordingPlatform others;
+    platform::Services Services() {
+        return {others.windows, others.pump,  others.screen,  others.cursor,   others.clock,
+                files,          clipboard,    others.shell,   messageBoxes,    others.text,
+                others.dialogs, regional,     noteEditor};
+    }
 };
 
-// A host over fake platform services, with helpers to send commands.
-class TestHost {
+// The module over fake platform services, with helpers to send commands.
+class TestModule {
 public:
-    TestHost() : host(fake.Services()) {}
+    TestModule() : module(fake.Services()) {}
 
-    int32_t Send(const char16_t* command, host::HandlerArgs args = {}) { return host.Dispatch(command, args); }
+    int32_t Send(const char16_t* command, host::HandlerArgs args = {}) { return module.Dispatch(command, args); }
     host::ClientHandle Open() { return Send(host::kOpenCommandName.data()); }
 
     FakePlatform fake;
-    host::Host host;
+    module::Module module;
 };
 
 }  // namespace zerka::testing

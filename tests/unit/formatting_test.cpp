@@ -39,10 +39,17 @@ TEST(FormatDate, CustomPatternsUseTheCulturesSeparators) {
         {u"d", DeDe(), kMorning, "05.03.2024"},
         {u"d", JaJp(), kMorning, "2024/03/05"},
         {u"h:mm tt", EnUs(), kAfternoon, "1:45 PM"},
+        // The 12-hour clock has no hour 0: midnight and noon are both 12.
+        {u"h:mm tt", EnUs(), {2024, 3, 5, 0, 5, 0}, "12:05 AM"},
+        {u"hh:mm tt", EnUs(), {2024, 3, 5, 12, 30, 0}, "12:30 PM"},
+        {u"h:mm tt", EnUs(), {2024, 3, 5, 11, 59, 0}, "11:59 AM"},
         {u"'at' HH\\h", EnUs(), kMorning, "at 09h"},
         {u"yy M d", EnUs(), kMorning, "24 3 5"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Utf8(FormatDate(c.pattern, c.t, c.culture)), c.expected);
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8(FormatDate(c.pattern, c.t, c.culture)), c.expected)
+            << "pattern " << Utf8(c.pattern) << " at " << c.t.hour << ":" << c.t.minute;
+    }
 }
 
 TEST(FormatDate, GeneralFormIsShortDateAndLongTime) {

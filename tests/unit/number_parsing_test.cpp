@@ -1,4 +1,5 @@
 #include "core/culture/number_parsing.h"
+#include "core/text/utf.h"
 #include "cultures.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ TEST(ParseInteger, AcceptsSignedDigitsWithWhiteSpaceInRange) {
         {u"\uFF15", ParseStatus::Malformed, 0},   // full-width digit
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(zerka::text::Utf16ToUtf8(k.text));
         const auto parsed = ParseInteger(k.text, c, INT32_MIN, INT32_MAX);
         EXPECT_EQ(parsed.status, k.status);
         if (parsed.ok()) {

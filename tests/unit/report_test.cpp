@@ -84,7 +84,7 @@ TEST(Report, RegionalSettingsChangeSeparatorsAndReadPrices) {
     EXPECT_NE(us.find("Sell\t11/17/2023-22:05:00\t1.09\t11/18/2023-01:30:00\t1.09\t12 pips"), std::string::npos) << us;
 }
 
-TEST(Report, TradesAreSortedInPlaceAndNaNPricesWritten) {
+TEST(Report, TradesAreWrittenByEntryTimeLeavingTheCallersListAloneAndNaNPricesWritten) {
     std::vector<TradeRecord> trades(3);
     trades[0].EntryTime = {2023, 1, 3, 0, 0, 0};
     trades[1].EntryTime = {2023, 1, 1, 0, 0, 0};
@@ -96,8 +96,8 @@ TEST(Report, TradesAreSortedInPlaceAndNaNPricesWritten) {
     const std::string report =
         Utf8(ChartCapture::BuildTradesReport(Format(0, 0, 0, 2, 5), u"X", trades, zerka::testing::EnUs()));
     EXPECT_EQ(report, "#### TRADES\r\nShort\ta pips\r\nShort\tb pips\r\nShort\tc pips\r\n");
-    EXPECT_EQ(trades[0].ProfitInPips, u"a");
-    EXPECT_EQ(trades[2].ProfitInPips, u"c");
+    EXPECT_EQ(trades[0].ProfitInPips, u"c");
+    EXPECT_EQ(trades[1].ProfitInPips, u"a");
 
     const std::string prices =
         Utf8(ChartCapture::BuildTradesReport(Format(0, 0, 0, 0, 2), u"X", trades, zerka::testing::EnUs()));
@@ -125,11 +125,12 @@ TEST(Report, TextsThresholdAndBlocks) {
         {u"ab", {2023, 11, 20, 13, 45, 0}},
         {u"abc", {2023, 11, 20, 13, 45, 0}},
         {u"a\nb", {2023, 11, 20, 13, 45, 0}},
+        {u"c\rd", {2023, 11, 20, 13, 45, 0}},
     };
     const Culture gb = zerka::testing::EnGb();
     EXPECT_EQ(Utf8(ChartCapture::BuildTextsReport(format, texts, 2, gb)),
               "# TEXTS\r\n20/11/2023-13:45:00\tabc\r\n" + kSeparator + "\r\n20/11/2023-13:45:00\r\na\nb\r\n" +
-                  kSeparator + "\r\n");
+                  kSeparator + "\r\n" + kSeparator + "\r\n20/11/2023-13:45:00\r\nc\rd\r\n" + kSeparator + "\r\n");
     EXPECT_EQ(Utf8(ChartCapture::BuildTextsReport(format, texts, 100, gb)), "# TEXTS\r\n");
     // An unsigned threshold of 2^31 or more arrives negative: even empty texts are written.
     EXPECT_EQ(Utf8(ChartCapture::BuildTextsReport(format, {texts[0]}, static_cast<int32_t>(0x80000000u), gb)),
@@ -140,7 +141,7 @@ TEST(Report, TextsThresholdAndBlocks) {
 }
 
 TEST(Report, ChartDocumentWithoutTradesStartsWithEmptyLine) {
-    ChartCaptureSetting setting =
+    const ChartCaptureSetting setting =
         *ChartCaptureSetting::FromXml(xml::ParseDocument(u"<ChartCaptureSetting CaptureTextOnlyLongerThan='0'>"
                                                          u"<Target Symbol='EURUSD' TimeframeText='H1'><Texts>"
                                                          u"<T Time='2023.11.20 10:00' Content='x'/></Texts></Target>"
@@ -153,6 +154,16 @@ TEST(Report, ChartDocumentWithoutTradesStartsWithEmptyLine) {
     EXPECT_EQ(Utf8(document.Text()),
               "\r\n#### TEXTS\r\n==== EURUSD : H1\r\n# TEXTS\r\n2023.11.20-10:00:00\tx\r\n\r\n"
               "==== USDJPY : M5\r\n\r\n");
+}
+
+TEST(Report, ChartDocumentTradesCarryTheFirstTargetsSymbol) {
+    const ChartCaptureSetting setting = *ChartCaptureSetting::FromXml(
+        xml::ParseDocument(u"<ChartCaptureSetting><Trades><T IsBuy='true' EntryTime='2023.11.20 09:15'/></Trades>"
+                           u"<Target Symbol='EURUSD' TimeframeText='H1'/><Target Symbol='USDJPY' TimeframeText='M5'/>"
+                           u"</ChartCaptureSetting>"),
+        ReadOptions{zerka::testing::EnUs(), 32});
+    const ChartReportDocument document(Format(0, 2, 1, 7, 5), zerka::testing::EnUs(), setting);
+    EXPECT_EQ(Utf8(document.Text()), "#### TRADES\r\nEURUSD,2023.11.20,Buy\r\n\r\n#### TEXTS\r\n");
 }
 
 TEST(Report, CombineReportsAndCursorText) {

@@ -1,3 +1,4 @@
+#include "core/text/utf.h"
 #include "fake_platform.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 
 using zerka::host::HandlerArgs;
 using zerka::testing::FakeFileSystem;
-using zerka::testing::TestHost;
+using zerka::testing::TestModule;
 
 namespace {
 
@@ -19,7 +20,7 @@ protected:
         return args;
     }
 
-    TestHost t;
+    TestModule t;
     int32_t client = t.Open();
 };
 
@@ -59,6 +60,7 @@ TEST_F(UtilityCommands, FileExistsWritesAnswerOrFailsWithoutOutput) {
         int32_t expected;
     };
     for (const Case& c : {Case{u"file", 1}, Case{u"folder", 0}, Case{u"missing", 0}, Case{u"", 0}}) {
+        SCOPED_TRACE(zerka::text::Utf16ToUtf8(c.path));
         int32_t answer = -7;
         HandlerArgs args = Args(c.path);
         args.io1 = &answer;
@@ -87,6 +89,7 @@ TEST_F(UtilityCommands, Base64DecodesIntoOutputUnderCapacityRule) {
         {u"gA==", 5, 0, u"\uFFFD"},  // not UTF-8
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << zerka::text::Utf16ToUtf8(c.encoded) << " capacity " << c.capacity);
         std::array<char16_t, 8> buffer;
         buffer.fill(u'#');
         buffer.back() = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace zerka::image {
@@ -15,7 +16,7 @@ public:
     Image(int32_t width, int32_t height, uint32_t fill = 0)
         : width_(width > 0 ? width : 0),
           height_(height > 0 ? height : 0),
-          pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+          pixels_(CheckedPixelCount(width_, height_), fill) {}
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -33,6 +34,14 @@ public:
     size_t PixelCount() const { return pixels_.size(); }
 
 private:
+    // width x height, refused as an allocation failure where size_t would wrap
+    // (a 32-bit process asked for a huge canvas).
+    static size_t CheckedPixelCount(int32_t width, int32_t height) {
+        const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        if (count > SIZE_MAX / sizeof(uint32_t)) throw std::bad_alloc();
+        return static_cast<size_t>(count);
+    }
+
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::vector<uint32_t> pixels_;
