@@ -13,6 +13,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -252,6 +253,34 @@ PROCESS_MEMORY_COUNTERS_EX Memory() {
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
+// What one copy of a chart from the screen costs beyond its own pixels: under
+// Wine the driver fetches the screen through buffers of its own.
+double ScreenCopyOverhead(const TerminalStandin& terminal) {
+    HWND area = terminal.DrawingArea(0);
+    RECT client;
+    GetClientRect(area, &client);
+    POINT origin{0, 0};
+    ClientToScreen(area, &origin);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP target = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(memory, target);
+    std::memset(bits, 0, 4 * static_cast<size_t>(client.right) * client.bottom);
+    const PROCESS_MEMORY_COUNTERS_EX before = Memory();
+    BitBlt(memory, 0, 0, client.right, client.bottom, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const PROCESS_MEMORY_COUNTERS_EX after = Memory();
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(target);
+    ReleaseDC(nullptr, screen);
+    return UnderWine() ? static_cast<double>(after.PeakWorkingSetSize) - before.WorkingSetSize
+                       : static_cast<double>(after.PeakPagefileUsage) - before.PagefileUsage;
+}
+
 // Peaks only grow over a process's life, so this runs first.
 void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
     {
@@ -266,6 +295,10 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
     for (ChartSpec& chart : charts) chart.look = ChartLook::Solid;
     TerminalStandin terminal(charts, kChartSize);
     const std::wstring xml = Document(terminal, folder, L"2");
+    ShowWindow(terminal.ChartFrame(0), SW_MAXIMIZE);
+    terminal.PumpMessages();
+    const double screenCopy = ScreenCopyOverhead(terminal);
+    ShowWindow(terminal.ChartFrame(0), SW_RESTORE);
     terminal.PumpMessages();
     const PROCESS_MEMORY_COUNTERS_EX before = Memory();
     const int result = zerka.Capture(xml);
@@ -288,6 +321,8 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
         "(target <= 1.10)\n",
         wine ? "working set (Wine has no private-bytes peak)" : "private bytes", growth / megabyte, expected / megabyte,
         growth / expected);
+    std::printf("  (one bare copy of a chart from the screen raises the peak by %.1f MB by itself)\n",
+                screenCopy / megabyte);
 }
 
 }  // namespace
