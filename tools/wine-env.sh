@@ -20,7 +20,7 @@ start_xvfb() {
   for display in $(seq 91 140); do
     [ -e "/tmp/.X$display-lock" ] && continue
     [ -e "/tmp/.X11-unix/X$display" ] && continue
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 1 50); do
@@ -58,6 +58,9 @@ prepare_wine_prefix() {
 # Unmanaged windows: without a window manager under Xvfb every managed
 # dialog takes about 2 s to close.
 zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe note_tests.exe"
+# The capture tests, the demo and the capture benchmark, with their helpers.
+zerka_wine_unmanaged_programs+=" capture_tests.exe demo_terminal.exe capture_bench.exe opened_file_recorder.exe"
+zerka_wine_unmanaged_programs+=" clipboard_capture_child.exe"
 
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"
