@@ -6,6 +6,7 @@
 
 #include "message_box_watcher.h"
 #include "terminal_standin.h"
+#include "zerka_exports.h"
 
 #include <windows.h>
 #include <objidl.h>  // before gdiplus.h, which needs it and WIN32_LEAN_AND_MEAN leaves it out
@@ -25,9 +26,6 @@ using zerka::e2e::ChartLook;
 using zerka::e2e::ChartSpec;
 using zerka::e2e::TerminalStandin;
 
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
-                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
-                                        double*, double*, double*);
 
 constexpr SIZE kChartSize{1920, 1080};
 constexpr int kRepetitions = 5;
@@ -36,8 +34,8 @@ class Zerka {
 public:
     Zerka() {
         if (HMODULE module = LoadLibraryW(L"ZerkaExtension.dll")) {
-            command_ = reinterpret_cast<CommandFunction>(
-                reinterpret_cast<void*>(GetProcAddress(module, "_lIOO0Io11o111OIOI0IO0IO1o@92")));
+            command_ = reinterpret_cast<zerka::e2e::CommandFunction>(
+                reinterpret_cast<void*>(GetProcAddress(module, zerka::e2e::kCommandExport)));
         }
         if (!command_) return;
         client_ = Send(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, L"");
@@ -51,7 +49,7 @@ private:
         return command_(name, client, s1.c_str(), nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr,
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     }
-    CommandFunction command_ = nullptr;
+    zerka::e2e::CommandFunction command_ = nullptr;
     int client_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "notes/pixel_store.h"
 #include "platform/win32/win32_note_image.h"
+#include "zerka_exports.h"
 
 #include <windows.h>
 
@@ -20,9 +21,6 @@
 
 namespace {
 
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
-                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
-                                        double*, double*, double*);
 
 // Median milliseconds of `runs` calls.
 double MedianMs(int runs, const std::function<void()>& body) {
@@ -36,7 +34,7 @@ double MedianMs(int runs, const std::function<void()>& body) {
     return times[times.size() / 2];
 }
 
-double RenderMs(CommandFunction command, int client, int width, int height, int runs) {
+double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int height, int runs) {
     const std::wstring document = L"<EditMultilineText ImageDirectory='d' X='100' Y='100' Width='" +
                                   std::to_wstring(width) + L"' Height='" + std::to_wstring(height) +
                                   L"' UserText='SGVsbG8sIG5vdGUhDQpTZWNvbmQgbGluZQ=='/>";
@@ -56,8 +54,8 @@ double RenderMs(CommandFunction command, int client, int width, int height, int 
 
 int main() {
     HMODULE dll = LoadLibraryW(L"ZerkaExtension.dll");
-    auto command = dll ? reinterpret_cast<CommandFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(dll, "_lIOO0Io11o111OIOI0IO0IO1o@92")))
+    auto command = dll ? reinterpret_cast<zerka::e2e::CommandFunction>(
+                             reinterpret_cast<void*>(GetProcAddress(dll, zerka::e2e::kCommandExport)))
                        : nullptr;
     if (!command) {
         std::printf("ZerkaExtension.dll or its command export not found\n");

@@ -6,6 +6,7 @@
 
 #include "message_box_watcher.h"
 #include "terminal_standin.h"
+#include "zerka_exports.h"
 
 #include <windows.h>
 
@@ -17,10 +18,6 @@
 
 namespace {
 
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
-                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
-                                        double*, double*, double*);
-using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
 
 constexpr wchar_t kOpenCommand[] = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 // Dates "yyyy.MM.dd", words Buy and Sell, TAB, symbol then the full trade line;
@@ -33,10 +30,10 @@ public:
     Zerka() {
         module_ = LoadLibraryW(L"ZerkaExtension.dll");
         if (!module_) return;
-        getVersion_ = reinterpret_cast<GetVersionFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "_QuonExtension_GetVersion@8")));
-        command_ = reinterpret_cast<CommandFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, "_lIOO0Io11o111OIOI0IO0IO1o@92")));
+        getVersion_ = reinterpret_cast<zerka::e2e::GetVersionFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module_, zerka::e2e::kGetVersionExport)));
+        command_ = reinterpret_cast<zerka::e2e::CommandFunction>(
+            reinterpret_cast<void*>(GetProcAddress(module_, zerka::e2e::kCommandExport)));
     }
     bool Loaded() const { return getVersion_ && command_; }
 
@@ -52,8 +49,8 @@ public:
 
 private:
     HMODULE module_ = nullptr;
-    GetVersionFunction getVersion_ = nullptr;
-    CommandFunction command_ = nullptr;
+    zerka::e2e::GetVersionFunction getVersion_ = nullptr;
+    zerka::e2e::CommandFunction command_ = nullptr;
 };
 
 std::string Narrow(const std::wstring& text) {

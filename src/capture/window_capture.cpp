@@ -15,16 +15,16 @@ constexpr uint32_t kRedrawNowWithChildren = 0x1 | 0x80 | 0x100;  // invalidate, 
 struct KeyMessage {
     uint32_t message;
     uint32_t wParam;
-    int32_t lParam;
+    uint32_t lParam;
 };
 
 // Left then Right, pressed and released: the chart redraws at its new size
 // and its scroll position ends where it was.
 constexpr KeyMessage kRedrawKeystrokes[] = {
     {0x100, 0x25, 0x014B0001},
-    {0x101, 0x25, static_cast<int32_t>(0xC14B0001u)},
+    {0x101, 0x25, 0xC14B0001},
     {0x100, 0x27, 0x014D0001},
-    {0x101, 0x27, static_cast<int32_t>(0xC14D0001u)},
+    {0x101, 0x27, 0xC14D0001},
 };
 
 // Gives the frame its remembered show state back when the capture ends,

@@ -50,8 +50,9 @@ public:
     virtual void Update(WindowHandle window) = 0;
     virtual bool IsEnabled(WindowHandle window) = 0;
     virtual void Enable(WindowHandle window, bool enabled) = 0;
-    // A synchronous keystroke message.
-    virtual void SendKeyMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+    // A synchronous keystroke message; lParam holds the keystroke flags as
+    // the system fills them, so a 64-bit LPARAM gets an empty upper half.
+    virtual void SendKeyMessage(WindowHandle window, uint32_t message, uint32_t wParam, uint32_t lParam) = 0;
     // RedrawWindow with no rectangle and no region.
     virtual void Redraw(WindowHandle window, uint32_t flags) = 0;
     virtual Rect ClientRect(WindowHandle window) = 0;

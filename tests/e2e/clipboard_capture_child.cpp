@@ -3,17 +3,11 @@
 // settings document comes in the environment variable ZERKA_CAPTURE_DOCUMENT;
 // the exit code is the command's result.
 
+#include "zerka_exports.h"
+
 #include <windows.h>
 
 #include <vector>
-
-namespace {
-
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
-                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
-                                        double*, double*, double*);
-
-}  // namespace
 
 int wmain() {
     std::vector<wchar_t> document(GetEnvironmentVariableW(L"ZERKA_CAPTURE_DOCUMENT", nullptr, 0) + 1);
@@ -21,8 +15,8 @@ int wmain() {
     GetEnvironmentVariableW(L"ZERKA_CAPTURE_DOCUMENT", document.data(), static_cast<DWORD>(document.size()));
     HMODULE module = LoadLibraryW(L"ZerkaExtension.dll");
     if (!module) return 101;
-    auto command = reinterpret_cast<CommandFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module, "_lIOO0Io11o111OIOI0IO0IO1o@92")));
+    auto command = reinterpret_cast<zerka::e2e::CommandFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module, zerka::e2e::kCommandExport)));
     if (!command) return 102;
     auto send = [&](const wchar_t* name, int client, const wchar_t* s1, int i1, int i2) {
         return command(name, client, s1, nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr,

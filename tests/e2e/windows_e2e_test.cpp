@@ -69,7 +69,7 @@ TEST(Windows, KeystrokesArriveSynchronouslyWithTheirExactValues) {
         {WM_KEYUP, VK_RIGHT, static_cast<int32_t>(0xC14D0001u)},
     };
     for (const KeyMessage& key : sent) {
-        windows.SendKeyMessage(area, key.message, static_cast<uint32_t>(key.wParam), static_cast<int32_t>(key.lParam));
+        windows.SendKeyMessage(area, key.message, static_cast<uint32_t>(key.wParam), static_cast<uint32_t>(key.lParam));
     }
     // Read before any message is pumped: sending does not queue.
     const std::vector<KeyMessage>& received = terminal.AreaLog().keys;

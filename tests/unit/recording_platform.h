@@ -134,7 +134,7 @@ public:
         log_.Record("Windows.Enable", CallArgs({window, enabled}));
         if (FakeWindow* found = Find(window)) found->enabled = enabled;
     }
-    void SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) override {
+    void SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
         log_.Record("Windows.SendKeyMessage", CallArgs({window, message, wParam, lParam}));
     }
     void Redraw(platform::WindowHandle window, uint32_t flags) override {

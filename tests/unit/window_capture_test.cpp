@@ -25,9 +25,9 @@ void AddGrowingChart(RecordingPlatform& platform, uint32_t frameShowState) {
 
 const Calls kKeystrokes = {
     "Windows.SendKeyMessage(21, 256, 37, 21692417)",    "Pump.ProcessPending()",
-    "Windows.SendKeyMessage(21, 257, 37, -1052049407)", "Pump.ProcessPending()",
+    "Windows.SendKeyMessage(21, 257, 37, 3242917889)", "Pump.ProcessPending()",
     "Windows.SendKeyMessage(21, 256, 39, 21823489)",    "Pump.ProcessPending()",
-    "Windows.SendKeyMessage(21, 257, 39, -1051918335)", "Pump.ProcessPending()",
+    "Windows.SendKeyMessage(21, 257, 39, 3243048961)", "Pump.ProcessPending()",
 };
 
 Calls Join(std::initializer_list<Calls> parts) {

@@ -29,7 +29,7 @@ bool Win32Windows::IsEnabled(platform::WindowHandle window) { return IsWindowEna
 
 void Win32Windows::Enable(platform::WindowHandle window, bool enabled) { EnableWindow(ToHwnd(window), enabled); }
 
-void Win32Windows::SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) {
+void Win32Windows::SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, uint32_t lParam) {
     SendMessageW(ToHwnd(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }
 

@@ -13,7 +13,7 @@ public:
     void Update(platform::WindowHandle window) override;
     bool IsEnabled(platform::WindowHandle window) override;
     void Enable(platform::WindowHandle window, bool enabled) override;
-    void SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) override;
+    void SendKeyMessage(platform::WindowHandle window, uint32_t message, uint32_t wParam, uint32_t lParam) override;
     void Redraw(platform::WindowHandle window, uint32_t flags) override;
     platform::Rect ClientRect(platform::WindowHandle window) override;
     platform::Point ClientToScreen(platform::WindowHandle window, platform::Point point) override;
