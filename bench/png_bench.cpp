@@ -27,15 +27,15 @@ using zerka::image::Image;
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRounds = 11;
 
-double MedianMilliseconds(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -324,11 +324,18 @@ bool GdiplusDecodesExactly(const std::vector<uint8_t>& png, const Image& picture
 
 void Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
              double sizeTarget) {
+    // Rounds take turns, so a busy moment of the machine hits every encoder alike.
     size_t referenceSize = 0;
-    const double referenceTime = MedianMilliseconds([&] { referenceSize = SaveWithGdiplus(bitmap, encoder); });
     std::vector<uint8_t> parallel, single;
-    const double parallelTime = MedianMilliseconds([&] { parallel = zerka::image::EncodePng(picture); });
-    const double singleTime = MedianMilliseconds([&] { single = zerka::image::EncodePng(picture, {1}); });
+    std::vector<double> referenceTimes, parallelTimes, singleTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        referenceTimes.push_back(Milliseconds([&] { referenceSize = SaveWithGdiplus(bitmap, encoder); }));
+        parallelTimes.push_back(Milliseconds([&] { parallel = zerka::image::EncodePng(picture); }));
+        singleTimes.push_back(Milliseconds([&] { single = zerka::image::EncodePng(picture, {1}); }));
+    }
+    const double referenceTime = Median(referenceTimes);
+    const double parallelTime = Median(parallelTimes);
+    const double singleTime = Median(singleTimes);
     const bool exact = GdiplusDecodesExactly(parallel, picture) && GdiplusDecodesExactly(single, picture);
 
     std::printf("%s (%dx%d)\n", name, picture.Width(), picture.Height());
