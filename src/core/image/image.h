@@ -2,12 +2,45 @@
 // An owning 32-bit picture: one 0xAARRGGBB value per pixel, rows top-down,
 // no padding between rows.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace zerka::image {
+
+// Memory that the system hands over already zeroed (fresh pages for large
+// blocks), so a transparent canvas is not written twice and parts that
+// nothing is drawn on are never touched.
+template <typename T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) {}
+
+    T* allocate(size_t count) {
+        void* memory = std::calloc(count, sizeof(T));
+        if (!memory) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    // Value-initialised elements are already zero.
+    template <typename U>
+    void construct(U*) {}
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args) {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+
+    template <typename U>
+    bool operator==(const ZeroedAllocator<U>&) const { return true; }
+    template <typename U>
+    bool operator!=(const ZeroedAllocator<U>&) const { return false; }
+};
 
 class Image {
 public:
@@ -16,7 +49,9 @@ public:
     Image(int32_t width, int32_t height, uint32_t fill = 0)
         : width_(width > 0 ? width : 0),
           height_(height > 0 ? height : 0),
-          pixels_(CheckedPixelCount(width_, height_), fill) {}
+          pixels_(CheckedPixelCount(width_, height_)) {
+        if (fill != 0) std::fill(pixels_.begin(), pixels_.end(), fill);
+    }
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -44,7 +79,7 @@ private:
 
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
 };
 
 inline constexpr uint32_t kOpaque = 0xFF000000u;
