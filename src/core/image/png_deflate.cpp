@@ -212,25 +212,39 @@ void StripWork::Fail(std::exception_ptr failure) {
     filterChosen_.notify_all();
 }
 
+// Starts `others` more workers, works beside them and joins them.
+void StartHelpersAndWork(StripWork& work, int others) {
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<size_t>(others));
+        for (int i = 0; i < others; ++i) started.emplace_back([&work] { work.Run(); });
+    } catch (...) {
+        // fewer threads than hoped for: the ones running share the strips
+    }
+    work.Run();
+    for (std::thread& thread : started) thread.join();
+}
+
 }  // namespace
 
 std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, int threads) {
     const StripPlan plan = PlanStrips(picture);
     StripWork work(picture, plan);
 
-    // The calling thread is one of the workers.
+    // The calling thread is one of the workers. Starting a thread is slow
+    // under Wine, so the first helper starts the others while the caller
+    // already deflates.
     const int helpers = std::max(0, std::min(threads, plan.count) - 1);
-    std::vector<std::thread> started;
-    started.reserve(static_cast<size_t>(helpers));
-    for (int i = 0; i < helpers; ++i) {
+    std::thread first;
+    if (helpers > 0) {
         try {
-            started.emplace_back([&work] { work.Run(); });
+            first = std::thread([&work, helpers] { StartHelpersAndWork(work, helpers - 1); });
         } catch (const std::system_error&) {
-            break;  // fewer threads than hoped for: the ones running share the strips
+            // no helper: the caller deflates every strip
         }
     }
     work.Run();
-    for (std::thread& thread : started) thread.join();
+    if (first.joinable()) first.join();
     work.RethrowFailure();
 
     std::vector<StripResult>& results = work.Results();
