@@ -84,10 +84,12 @@ inline uint8_t Distance(uint8_t b) {
 }
 
 void PredictScalar(const uint8_t* row, const uint8_t* above, size_t from, size_t to, Candidates& out) {
+    const uint8_t* left = row - kBytesPerPixel;
+    const uint8_t* aboveLeft = above - kBytesPerPixel;
     for (size_t i = from; i < to; ++i) {
-        const int a = row[i - kBytesPerPixel];
+        const int a = left[i];
         const int b = above[i];
-        const int c = above[i - kBytesPerPixel];
+        const int c = aboveLeft[i];
         const int x = row[i];
         out.sub[i] = static_cast<uint8_t>(x - a);
         out.up[i] = static_cast<uint8_t>(x - b);
