@@ -2,45 +2,15 @@
 // An owning 32-bit picture: one 0xAARRGGBB value per pixel, rows top-down,
 // no padding between rows.
 
+#include "core/image/zeroed_allocator.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
-#include <utility>
 #include <vector>
 
 namespace zerka::image {
-
-// Memory that the system hands over already zeroed (fresh pages for large
-// blocks), so a transparent canvas is not written twice and parts that
-// nothing is drawn on are never touched.
-template <typename T>
-struct ZeroedAllocator {
-    using value_type = T;
-    ZeroedAllocator() = default;
-    template <typename U>
-    ZeroedAllocator(const ZeroedAllocator<U>&) {}
-
-    T* allocate(size_t count) {
-        void* memory = std::calloc(count, sizeof(T));
-        if (!memory) throw std::bad_alloc();
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* memory, size_t) { std::free(memory); }
-    // Value-initialised elements are already zero.
-    template <typename U>
-    void construct(U*) {}
-    template <typename U, typename... Args>
-    void construct(U* place, Args&&... args) {
-        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-    }
-
-    template <typename U>
-    bool operator==(const ZeroedAllocator<U>&) const { return true; }
-    template <typename U>
-    bool operator!=(const ZeroedAllocator<U>&) const { return false; }
-};
 
 class Image {
 public:
