@@ -322,7 +322,8 @@ bool GdiplusDecodesExactly(const std::vector<uint8_t>& png, const Image& picture
     return same;
 }
 
-void Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
+// Prints the figures of one picture; false when GDI+ reads back other pixels.
+bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
              double sizeTarget) {
     // Rounds take turns, so a busy moment of the machine hits every encoder alike.
     size_t referenceSize = 0;
@@ -346,6 +347,7 @@ void Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
     std::printf("  1 thread: time ratio %.2f (target <= 1.00), size ratio %.2f (target <= 1.00)\n",
                 singleTime / referenceTime, double(single.size()) / referenceSize);
     std::printf("  GDI+ reads the writer's output back pixel-exactly: %s\n", exact ? "yes" : "NO");
+    return exact;
 }
 
 }  // namespace
@@ -354,24 +356,25 @@ int main() {
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
+    bool exact = true;
     {
         const CLSID encoder = PngEncoder();
         std::printf("%u hardware threads\n", std::thread::hardware_concurrency());
 
         auto typical = DrawChart(Style::Typical, 1);
-        Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
+        exact &= Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
         auto gradient = DrawChart(Style::Gradient, 2);
-        Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
+        exact &= Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
         auto busy = DrawChart(Style::Busy, 3);
-        Measure("busy chart of five panes", *busy, ToImage(*busy), encoder, 1.0);
+        exact &= Measure("busy chart of five panes", *busy, ToImage(*busy), encoder, 1.0);
 
         std::vector<Image> charts;
         for (unsigned seed = 4; seed < 8; ++seed) charts.push_back(ToImage(*DrawChart(Style::Typical, seed)));
         const Image stacked = zerka::image::StackVertically(charts);
         Gdiplus::Bitmap stackedBitmap(stacked.Width(), stacked.Height(), stacked.Width() * 4, PixelFormat32bppARGB,
                                       reinterpret_cast<BYTE*>(const_cast<uint32_t*>(stacked.Data())));
-        Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
+        exact &= Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
     }
     Gdiplus::GdiplusShutdown(token);
-    return 0;
+    return exact ? 0 : 1;
 }
