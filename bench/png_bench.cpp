@@ -1,8 +1,8 @@
-// The PNG writer against GDI+'s PNG encoder on four chart pictures drawn with
-// GDI+ here: a typical chart, the same on a gradient with a smooth curve, a
-// busy chart of five panes, and four charts stacked. Both encoders run in the
-// same process; each figure is the median of several runs. The writer's
-// output is also read back by GDI+ and compared pixel for pixel.
+// The PNG writer against GDI+'s PNG encoder on chart pictures drawn with GDI+
+// here: a typical chart (also in the light scheme), the same on a gradient
+// with a smooth curve, a busy chart of five panes, and four charts stacked.
+// Both encoders run in the same process; each figure is the median of several
+// rounds. The writer's output is also read back by GDI+ pixel for pixel.
 
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
@@ -189,7 +189,9 @@ Image ToImage(Gdiplus::Bitmap& bitmap) {
     return picture;
 }
 
-enum class Style { Typical, Gradient, Busy };
+// Light is the typical chart in the light scheme with smoothed text: shown
+// beside the others, as smoothed text leaves filtering less to gain.
+enum class Style { Typical, Light, Gradient, Busy };
 
 std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     constexpr int kWidth = 1920, kHeight = 1080;
@@ -363,6 +365,8 @@ int main() {
 
         auto typical = DrawChart(Style::Typical, 1);
         exact &= Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
+        auto light = DrawChart(Style::Light, 1);
+        exact &= Measure("typical chart, light scheme", *light, ToImage(*light), encoder, 1.0);
         auto gradient = DrawChart(Style::Gradient, 2);
         exact &= Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
         auto busy = DrawChart(Style::Busy, 3);
