@@ -1,8 +1,8 @@
-// The PNG writer against GDI+'s PNG encoder on four chart pictures drawn with
-// GDI+ here: a typical chart, the same on a gradient with a smooth curve, a
-// busy chart of five panes, and four charts stacked. Both encoders run in the
-// same process; each figure is the median of several runs. The writer's
-// output is also read back by GDI+ and compared pixel for pixel.
+// The PNG writer against GDI+'s PNG encoder on chart pictures drawn with GDI+
+// here: a typical chart (also in the light scheme), the same on a gradient
+// with a smooth curve, a busy chart of five panes, and four charts stacked.
+// Both encoders run in the same process; each figure is the median of several
+// rounds. The writer's output is also read back by GDI+ pixel for pixel.
 
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
@@ -27,15 +27,15 @@ using zerka::image::Image;
 
 namespace {
 
-constexpr int kRuns = 9;
+constexpr int kRounds = 11;
 
-double MedianMilliseconds(const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -189,7 +189,9 @@ Image ToImage(Gdiplus::Bitmap& bitmap) {
     return picture;
 }
 
-enum class Style { Typical, Gradient, Busy };
+// Light is the typical chart in the light scheme with smoothed text: shown
+// beside the others, as smoothed text leaves filtering less to gain.
+enum class Style { Typical, Light, Gradient, Busy };
 
 std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     constexpr int kWidth = 1920, kHeight = 1080;
@@ -322,13 +324,21 @@ bool GdiplusDecodesExactly(const std::vector<uint8_t>& png, const Image& picture
     return same;
 }
 
-void Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
+// Prints the figures of one picture; false when GDI+ reads back other pixels.
+bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
              double sizeTarget) {
+    // Rounds take turns, so a busy moment of the machine hits every encoder alike.
     size_t referenceSize = 0;
-    const double referenceTime = MedianMilliseconds([&] { referenceSize = SaveWithGdiplus(bitmap, encoder); });
     std::vector<uint8_t> parallel, single;
-    const double parallelTime = MedianMilliseconds([&] { parallel = zerka::image::EncodePng(picture); });
-    const double singleTime = MedianMilliseconds([&] { single = zerka::image::EncodePng(picture, {1}); });
+    std::vector<double> referenceTimes, parallelTimes, singleTimes;
+    for (int round = 0; round < kRounds; ++round) {
+        referenceTimes.push_back(Milliseconds([&] { referenceSize = SaveWithGdiplus(bitmap, encoder); }));
+        parallelTimes.push_back(Milliseconds([&] { parallel = zerka::image::EncodePng(picture); }));
+        singleTimes.push_back(Milliseconds([&] { single = zerka::image::EncodePng(picture, {1}); }));
+    }
+    const double referenceTime = Median(referenceTimes);
+    const double parallelTime = Median(parallelTimes);
+    const double singleTime = Median(singleTimes);
     const bool exact = GdiplusDecodesExactly(parallel, picture) && GdiplusDecodesExactly(single, picture);
 
     std::printf("%s (%dx%d)\n", name, picture.Width(), picture.Height());
@@ -339,6 +349,7 @@ void Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
     std::printf("  1 thread: time ratio %.2f (target <= 1.00), size ratio %.2f (target <= 1.00)\n",
                 singleTime / referenceTime, double(single.size()) / referenceSize);
     std::printf("  GDI+ reads the writer's output back pixel-exactly: %s\n", exact ? "yes" : "NO");
+    return exact;
 }
 
 }  // namespace
@@ -347,24 +358,27 @@ int main() {
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
+    bool exact = true;
     {
         const CLSID encoder = PngEncoder();
         std::printf("%u hardware threads\n", std::thread::hardware_concurrency());
 
         auto typical = DrawChart(Style::Typical, 1);
-        Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
+        exact &= Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
+        auto light = DrawChart(Style::Light, 1);
+        exact &= Measure("typical chart, light scheme", *light, ToImage(*light), encoder, 1.0);
         auto gradient = DrawChart(Style::Gradient, 2);
-        Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
+        exact &= Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
         auto busy = DrawChart(Style::Busy, 3);
-        Measure("busy chart of five panes", *busy, ToImage(*busy), encoder, 1.0);
+        exact &= Measure("busy chart of five panes", *busy, ToImage(*busy), encoder, 1.0);
 
         std::vector<Image> charts;
         for (unsigned seed = 4; seed < 8; ++seed) charts.push_back(ToImage(*DrawChart(Style::Typical, seed)));
         const Image stacked = zerka::image::StackVertically(charts);
         Gdiplus::Bitmap stackedBitmap(stacked.Width(), stacked.Height(), stacked.Width() * 4, PixelFormat32bppARGB,
                                       reinterpret_cast<BYTE*>(const_cast<uint32_t*>(stacked.Data())));
-        Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
+        exact &= Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
     }
     Gdiplus::GdiplusShutdown(token);
-    return 0;
+    return exact ? 0 : 1;
 }

@@ -2,6 +2,9 @@
 // An owning 32-bit picture: one 0xAARRGGBB value per pixel, rows top-down,
 // no padding between rows.
 
+#include "core/image/zeroed_allocator.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -16,7 +19,9 @@ public:
     Image(int32_t width, int32_t height, uint32_t fill = 0)
         : width_(width > 0 ? width : 0),
           height_(height > 0 ? height : 0),
-          pixels_(CheckedPixelCount(width_, height_), fill) {}
+          pixels_(CheckedPixelCount(width_, height_)) {
+        if (fill != 0) std::fill(pixels_.begin(), pixels_.end(), fill);
+    }
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -44,7 +49,7 @@ private:
 
     int32_t width_ = 0;
     int32_t height_ = 0;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, ZeroedAllocator<uint32_t>> pixels_;
 };
 
 inline constexpr uint32_t kOpaque = 0xFF000000u;

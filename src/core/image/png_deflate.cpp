@@ -1,6 +1,7 @@
 #include "core/image/png_deflate.h"
 
 #include "core/image/png_rows.h"
+#include "core/image/raw_deflater.h"
 
 #include <zlib.h>
 
@@ -9,7 +10,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -22,11 +22,15 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
-constexpr int kLevel = 6;
-// Trial deflates that pick a strip's filter run at this cheap level on a
-// sample of its rows.
-constexpr int kProbeLevel = 1;
-constexpr int32_t kProbeGroups = 4;
+
+// Unfiltered chart rows find their matches a row or more back, behind many
+// nearer candidates: a longer chain pays off there.
+constexpr DeflateEffort kUnfilteredEffort{8, 32, 258, 256};
+constexpr DeflateEffort kFilteredEffort{8, 32, 258, 128};
+
+const DeflateEffort& EffortFor(StripFilter filter) {
+    return filter == StripFilter::None ? kUnfilteredEffort : kFilteredEffort;
+}
 
 struct StripPlan {
     size_t rowBytes = 0;
@@ -48,60 +52,21 @@ StripPlan PlanStrips(const Image& picture) {
     return plan;
 }
 
-// A raw deflate stream (no zlib wrapper: the header and checksum are written
-// once for the whole picture), reused from strip to strip.
-class RawDeflater {
-public:
-    explicit RawDeflater(int level) : level_(level) {
-        if (deflateInit2(&stream_, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    }
-    ~RawDeflater() { deflateEnd(&stream_); }
-    RawDeflater(const RawDeflater&) = delete;
-    RawDeflater& operator=(const RawDeflater&) = delete;
-
-    // Deflates `data` after `dictionary` into `out` (replacing its content);
-    // ends on a sync flush, or finishes the stream when `last`.
-    void Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
-                 std::vector<uint8_t>& out) {
-        deflateReset(&stream_);
-        if (level_ == kLevel) deflateTune(&stream_, 8, 32, 258, 128);
-        if (!dictionary.empty()) {
-            deflateSetDictionary(&stream_, dictionary.data(), static_cast<uInt>(dictionary.size()));
-        }
-        out.resize(deflateBound(&stream_, static_cast<uLong>(size)) + 16);
-        stream_.avail_in = 0;
-        size_t written = 0;
-        size_t remaining = size;
-        for (;;) {
-            // avail_in is 32 bits wide: very long rows go in piece by piece.
-            if (stream_.avail_in == 0 && remaining > 0) {
-                const size_t piece = std::min<size_t>(remaining, size_t{1} << 30);
-                stream_.next_in = const_cast<Bytef*>(data + (size - remaining));
-                stream_.avail_in = static_cast<uInt>(piece);
-                remaining -= piece;
-            }
-            if (written == out.size()) out.resize(out.size() * 2);
-            stream_.next_out = out.data() + written;
-            stream_.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - written, size_t{1} << 30));
-            const int flush = remaining > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-            const int status = deflate(&stream_, flush);
-            written = static_cast<size_t>(stream_.next_out - out.data());
-            if (status == Z_STREAM_END) break;
-            if (status != Z_OK && status != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
-            if (flush == Z_SYNC_FLUSH && stream_.avail_in == 0 && stream_.avail_out != 0) break;
-        }
-        out.resize(written);
-    }
-
-private:
-    z_stream stream_{};
-    int level_;
-};
-
 struct StripResult {
     std::vector<uint8_t> deflated;
     uLong adler = 1;
     size_t size = 0;
+};
+
+// One worker's buffers, kept from strip to strip.
+struct Workspace {
+    explicit Workspace(const Image& picture) : filterer(picture) {}
+
+    RowFilterer filterer;
+    RawDeflater deflater;
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> dictionary;
+    std::vector<uint8_t> scratch;
 };
 
 // What the workers share: the next strip to take, each strip's filter once
@@ -109,7 +74,8 @@ struct StripResult {
 class StripWork {
 public:
     StripWork(const Image& picture, const StripPlan& plan)
-        : picture_(picture), plan_(plan), filters_(plan.count, kUnknown), results_(plan.count) {}
+        : picture_(picture), plan_(plan), filters_(static_cast<size_t>(plan.count), kUnknown),
+          results_(static_cast<size_t>(plan.count)) {}
 
     // One worker: takes strips until none is left or one has failed.
     void Run();
@@ -121,12 +87,12 @@ public:
 private:
     static constexpr int kUnknown = -1;
 
-    void EncodeStrip(int32_t strip, RowFilterer& filterer, RawDeflater& deflater, RawDeflater& probe,
-                     std::vector<uint8_t>& rows, std::vector<uint8_t>& dictionary, std::vector<uint8_t>& scratch);
-    StripFilter ChooseFilter(int32_t strip, RowFilterer& filterer, RawDeflater& probe, std::vector<uint8_t>& rows,
-                             std::vector<uint8_t>& scratch);
+    void EncodeStrip(int32_t strip, Workspace& work);
+    StripFilter ChooseFilter(int32_t strip, Workspace& work);
+    void FillDictionary(int32_t strip, Workspace& work);
     void Publish(int32_t strip, StripFilter filter);
     StripFilter WaitForFilter(int32_t strip);
+    bool Failed();
     void Fail(std::exception_ptr failure);
 
     const Image& picture_;
@@ -142,93 +108,83 @@ private:
 
 void StripWork::Run() {
     try {
-        RowFilterer filterer(picture_);
-        RawDeflater deflater(kLevel);
-        RawDeflater probe(kProbeLevel);
-        std::vector<uint8_t> rows, dictionary, scratch;
+        Workspace work(picture_);
         for (;;) {
             const int32_t strip = next_.fetch_add(1);
-            if (strip >= plan_.count) return;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (failed_) return;
-            }
-            EncodeStrip(strip, filterer, deflater, probe, rows, dictionary, scratch);
+            if (strip >= plan_.count || Failed()) return;
+            EncodeStrip(strip, work);
         }
     } catch (...) {
         Fail(std::current_exception());
     }
 }
 
-void StripWork::EncodeStrip(int32_t strip, RowFilterer& filterer, RawDeflater& deflater, RawDeflater& probe,
-                            std::vector<uint8_t>& rows, std::vector<uint8_t>& dictionary,
-                            std::vector<uint8_t>& scratch) {
-    const StripFilter filter = ChooseFilter(strip, filterer, probe, rows, scratch);
+void StripWork::EncodeStrip(int32_t strip, Workspace& work) {
+    const StripFilter filter = ChooseFilter(strip, work);
     Publish(strip, filter);
-
-    // The decoder sees the filtered bytes before this strip as its window.
-    const int32_t first = plan_.First(strip);
-    const size_t windowBytes = std::min(kWindowBytes, static_cast<size_t>(first) * plan_.rowBytes);
-    dictionary.clear();
-    if (windowBytes > 0) {
-        const int32_t windowRows = static_cast<int32_t>((windowBytes + plan_.rowBytes - 1) / plan_.rowBytes);
-        std::vector<uint8_t>& windowRowsBytes = scratch;
-        windowRowsBytes.resize(static_cast<size_t>(windowRows) * plan_.rowBytes);
-        for (int32_t y = first - windowRows; y < first;) {
-            const int32_t owner = plan_.StripOf(y);
-            const int32_t count = std::min(first, plan_.First(owner) + plan_.Rows(owner)) - y;
-            filterer.FilterRows(y, count, WaitForFilter(owner),
-                                windowRowsBytes.data() + static_cast<size_t>(y - (first - windowRows)) * plan_.rowBytes);
-            y += count;
-        }
-        dictionary.assign(windowRowsBytes.end() - static_cast<ptrdiff_t>(windowBytes), windowRowsBytes.end());
-    }
+    FillDictionary(strip, work);
 
     const int32_t count = plan_.Rows(strip);
     const size_t size = static_cast<size_t>(count) * plan_.rowBytes;
-    rows.resize(size);
-    filterer.FilterRows(first, count, filter, rows.data());
+    work.rows.resize(size);
+    work.filterer.FilterRows(plan_.First(strip), count, filter, work.rows.data());
 
-    StripResult& result = results_[strip];
+    StripResult& result = results_[static_cast<size_t>(strip)];
     result.size = size;
-    result.adler = adler32_z(adler32(0, nullptr, 0), rows.data(), size);
-    deflater.Deflate(dictionary, rows.data(), size, strip == plan_.count - 1, scratch);
-    result.deflated.assign(scratch.begin(), scratch.end());
+    result.adler = adler32_z(adler32(0, nullptr, 0), work.rows.data(), size);
+    work.deflater.Deflate(work.dictionary, work.rows.data(), size, strip == plan_.count - 1, EffortFor(filter),
+                          work.scratch);
+    result.deflated.assign(work.scratch.begin(), work.scratch.end());
 }
 
-// Deflates a sample of the strip's rows both ways at a cheap level and keeps
-// the filter that came out smaller: unfiltered rows win on flat charts with
-// repeated shapes, filtered ones on gradients and smooth curves.
-StripFilter StripWork::ChooseFilter(int32_t strip, RowFilterer& filterer, RawDeflater& probe,
-                                    std::vector<uint8_t>& rows, std::vector<uint8_t>& scratch) {
-    const int32_t first = plan_.First(strip);
+// Deflates a block of rows from the middle of the strip both ways and keeps
+// the filter that came out smaller: unfiltered rows win on charts whose rows
+// repeat each other's shapes, filtered ones where rows repeat whole. Filtering
+// must win clearly, as the block sees no dictionary and favours it a little.
+StripFilter StripWork::ChooseFilter(int32_t strip, Workspace& work) {
     const int32_t count = plan_.Rows(strip);
-    const int32_t groupRows = std::max<int32_t>(1, (count + 4 * kProbeGroups - 1) / (4 * kProbeGroups));
-    const int32_t groups = std::min<int32_t>(kProbeGroups, (count + groupRows - 1) / groupRows);
-    const int32_t spacing = count / groups;
+    const int32_t sampleRows = std::max<int32_t>(1, count / 8);
+    const int32_t first = plan_.First(strip) + (count - sampleRows) / 2;
+    const size_t sampleBytes = static_cast<size_t>(sampleRows) * plan_.rowBytes;
 
     static const std::vector<uint8_t> kNoDictionary;
     size_t sizes[2] = {0, 0};
     const StripFilter candidates[2] = {StripFilter::None, StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {
-        rows.resize(static_cast<size_t>(groups) * groupRows * plan_.rowBytes);
-        size_t sampled = 0;
-        for (int32_t g = 0; g < groups; ++g) {
-            const int32_t y = first + g * spacing;
-            const int32_t n = std::min(groupRows, first + count - y);
-            filterer.FilterRows(y, n, candidates[c], rows.data() + sampled);
-            sampled += static_cast<size_t>(n) * plan_.rowBytes;
-        }
-        probe.Deflate(kNoDictionary, rows.data(), sampled, true, scratch);
-        sizes[c] = scratch.size();
+        work.rows.resize(sampleBytes);
+        work.filterer.FilterRows(first, sampleRows, candidates[c], work.rows.data());
+        work.deflater.Deflate(kNoDictionary, work.rows.data(), sampleBytes, true, EffortFor(candidates[c]),
+                              work.scratch);
+        sizes[c] = work.scratch.size();
     }
-    return sizes[1] < sizes[0] ? StripFilter::Adaptive : StripFilter::None;
+    return sizes[1] * 100 < sizes[0] * 97 ? StripFilter::Adaptive : StripFilter::None;
+}
+
+// The decoder sees the filtered bytes before the strip as its window, so the
+// strip's deflater is primed with the same bytes.
+void StripWork::FillDictionary(int32_t strip, Workspace& work) {
+    const int32_t first = plan_.First(strip);
+    const size_t windowBytes = std::min(kWindowBytes, static_cast<size_t>(first) * plan_.rowBytes);
+    work.dictionary.clear();
+    if (windowBytes == 0) return;
+
+    const int32_t windowRows = static_cast<int32_t>((windowBytes + plan_.rowBytes - 1) / plan_.rowBytes);
+    const int32_t top = first - windowRows;
+    work.scratch.resize(static_cast<size_t>(windowRows) * plan_.rowBytes);
+    for (int32_t y = top; y < first;) {
+        const int32_t owner = plan_.StripOf(y);
+        const int32_t count = std::min(first, plan_.First(owner) + plan_.Rows(owner)) - y;
+        work.filterer.FilterRows(y, count, WaitForFilter(owner),
+                                 work.scratch.data() + static_cast<size_t>(y - top) * plan_.rowBytes);
+        y += count;
+    }
+    work.dictionary.assign(work.scratch.end() - static_cast<ptrdiff_t>(windowBytes), work.scratch.end());
 }
 
 void StripWork::Publish(int32_t strip, StripFilter filter) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        filters_[strip] = static_cast<int>(filter);
+        filters_[static_cast<size_t>(strip)] = static_cast<int>(filter);
     }
     filterChosen_.notify_all();
 }
@@ -237,9 +193,14 @@ void StripWork::Publish(int32_t strip, StripFilter filter) {
 // any other, so the strip waited for is always making progress.
 StripFilter StripWork::WaitForFilter(int32_t strip) {
     std::unique_lock<std::mutex> lock(mutex_);
-    filterChosen_.wait(lock, [&] { return failed_ || filters_[strip] != kUnknown; });
+    filterChosen_.wait(lock, [&] { return failed_ || filters_[static_cast<size_t>(strip)] != kUnknown; });
     if (failed_) throw std::runtime_error("another strip failed");
-    return static_cast<StripFilter>(filters_[strip]);
+    return static_cast<StripFilter>(filters_[static_cast<size_t>(strip)]);
+}
+
+bool StripWork::Failed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failed_;
 }
 
 void StripWork::Fail(std::exception_ptr failure) {
@@ -251,48 +212,54 @@ void StripWork::Fail(std::exception_ptr failure) {
     filterChosen_.notify_all();
 }
 
-void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+// Starts `others` more workers, works beside them and joins them.
+void StartHelpersAndWork(StripWork& work, int others) {
+    std::vector<std::thread> started;
+    try {
+        started.reserve(static_cast<size_t>(others));
+        for (int i = 0; i < others; ++i) started.emplace_back([&work] { work.Run(); });
+    } catch (...) {
+        // fewer threads than hoped for: the ones running share the strips
+    }
+    work.Run();
+    for (std::thread& thread : started) thread.join();
 }
 
 }  // namespace
-
-int32_t StripCount(const Image& picture) {
-    return PlanStrips(picture).count;
-}
 
 std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, int threads) {
     const StripPlan plan = PlanStrips(picture);
     StripWork work(picture, plan);
 
+    // The calling thread is one of the workers. Starting a thread is slow
+    // under Wine, so the first helper starts the others while the caller
+    // already deflates.
     const int helpers = std::max(0, std::min(threads, plan.count) - 1);
-    std::vector<std::thread> started;
-    started.reserve(static_cast<size_t>(helpers));
-    for (int i = 0; i < helpers; ++i) {
+    std::thread first;
+    if (helpers > 0) {
         try {
-            started.emplace_back([&work] { work.Run(); });
+            first = std::thread([&work, helpers] { StartHelpersAndWork(work, helpers - 1); });
         } catch (const std::system_error&) {
-            break;  // fewer threads than hoped for: the ones running share the strips
+            // no helper: the caller deflates every strip
         }
     }
     work.Run();
-    for (std::thread& thread : started) thread.join();
+    if (first.joinable()) first.join();
     work.RethrowFailure();
 
     std::vector<StripResult>& results = work.Results();
     std::vector<std::vector<uint8_t>> pieces;
     pieces.reserve(results.size() + 2);
-    // CMF: deflate with a 32 KB window; FLG: default level, no dictionary,
-    // check bits making the pair a multiple of 31.
+    // CMF: deflate with a 32 KB window; FLG: default level, no preset
+    // dictionary, check bits making the pair a multiple of 31.
     pieces.push_back({0x78, 0x9C});
     uLong adler = adler32(0, nullptr, 0);
     for (StripResult& result : results) {
         adler = adler32_combine(adler, result.adler, static_cast<z_off_t>(result.size));
         pieces.push_back(std::move(result.deflated));
     }
-    std::vector<uint8_t> checksum;
-    AppendBigEndian(checksum, static_cast<uint32_t>(adler));
-    pieces.push_back(std::move(checksum));
+    pieces.push_back({static_cast<uint8_t>(adler >> 24), static_cast<uint8_t>(adler >> 16),
+                      static_cast<uint8_t>(adler >> 8), static_cast<uint8_t>(adler)});
     return pieces;
 }
 

@@ -17,7 +17,4 @@ namespace zerka::image::png {
 // function returns, also when it throws.
 std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, int threads);
 
-// How many strips DeflateRows cuts the picture into.
-int32_t StripCount(const Image& picture);
-
 }  // namespace zerka::image::png

@@ -13,53 +13,6 @@ constexpr size_t kBytesPerPixel = 4;
 
 enum RowFilterType : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
-}  // namespace
-
-void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) {
-    for (size_t x = 0; x < width; ++x) {
-        const uint32_t p = argb[x];
-        // Little-endian store of R, G, B, A.
-        const uint32_t swapped = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        std::memcpy(rgba + x * kBytesPerPixel, &swapped, kBytesPerPixel);
-    }
-}
-
-RowFilterer::RowFilterer(const Image& picture)
-    : picture_(picture),
-      pixelBytes_(static_cast<size_t>(picture.Width()) * kBytesPerPixel),
-      rowBytes_(pixelBytes_ + 1) {
-    // Each row has kBytesPerPixel zero bytes in front: the pixel left of the
-    // first one, so the filter loops need no special case.
-    for (auto& row : rows_) row.assign(kBytesPerPixel + pixelBytes_, 0);
-    zeroRow_.assign(kBytesPerPixel + pixelBytes_, 0);
-}
-
-const uint8_t* RowFilterer::Converted(int32_t y) {
-    for (int i = 0; i < 2; ++i) {
-        if (rowY_[i] == y) return rows_[i].data() + kBytesPerPixel;
-    }
-    // Replace the row that is not the one just above y.
-    const int slot = rowY_[0] == y - 1 ? 1 : 0;
-    ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), rows_[slot].data() + kBytesPerPixel);
-    rowY_[slot] = y;
-    return rows_[slot].data() + kBytesPerPixel;
-}
-
-void RowFilterer::FilterRows(int32_t first, int32_t count, StripFilter filter, uint8_t* out) {
-    for (int32_t y = first; y < first + count; ++y, out += rowBytes_) {
-        if (filter == StripFilter::None) {
-            out[0] = kNone;
-            ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), out + 1);
-            continue;
-        }
-        const uint8_t* above = y > 0 ? Converted(y - 1) : zeroRow_.data() + kBytesPerPixel;
-        const uint8_t* row = Converted(y);
-        FilterAdaptive(row, above, out);
-    }
-}
-
-namespace {
-
 // Paeth: the neighbour (left a, above b, above-left c) nearest to a + b - c.
 inline int PaethPredictor(int a, int b, int c) {
     const int p = b - c;
@@ -84,10 +37,12 @@ inline uint8_t Distance(uint8_t b) {
 }
 
 void PredictScalar(const uint8_t* row, const uint8_t* above, size_t from, size_t to, Candidates& out) {
+    const uint8_t* left = row - kBytesPerPixel;
+    const uint8_t* aboveLeft = above - kBytesPerPixel;
     for (size_t i = from; i < to; ++i) {
-        const int a = row[i - kBytesPerPixel];
+        const int a = left[i];
         const int b = above[i];
-        const int c = above[i - kBytesPerPixel];
+        const int c = aboveLeft[i];
         const int x = row[i];
         out.sub[i] = static_cast<uint8_t>(x - a);
         out.up[i] = static_cast<uint8_t>(x - b);
@@ -160,6 +115,49 @@ size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t n, Candida
 #endif
 
 }  // namespace
+
+void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) {
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t p = argb[x];
+        // Little-endian store of R, G, B, A.
+        const uint32_t swapped = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(rgba + x * kBytesPerPixel, &swapped, kBytesPerPixel);
+    }
+}
+
+RowFilterer::RowFilterer(const Image& picture)
+    : picture_(picture),
+      pixelBytes_(static_cast<size_t>(picture.Width()) * kBytesPerPixel),
+      rowBytes_(pixelBytes_ + 1) {
+    // Each row has kBytesPerPixel zero bytes in front: the pixel left of the
+    // first one, so the filter loops need no special case.
+    for (auto& row : rows_) row.assign(kBytesPerPixel + pixelBytes_, 0);
+    zeroRow_.assign(kBytesPerPixel + pixelBytes_, 0);
+}
+
+const uint8_t* RowFilterer::Converted(int32_t y) {
+    for (int i = 0; i < 2; ++i) {
+        if (rowY_[i] == y) return rows_[i].data() + kBytesPerPixel;
+    }
+    // Replace the row that is not the one just above y.
+    const int slot = rowY_[0] == y - 1 ? 1 : 0;
+    ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), rows_[slot].data() + kBytesPerPixel);
+    rowY_[slot] = y;
+    return rows_[slot].data() + kBytesPerPixel;
+}
+
+void RowFilterer::FilterRows(int32_t first, int32_t count, StripFilter filter, uint8_t* out) {
+    for (int32_t y = first; y < first + count; ++y, out += rowBytes_) {
+        if (filter == StripFilter::None) {
+            out[0] = kNone;
+            ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), out + 1);
+            continue;
+        }
+        const uint8_t* above = y > 0 ? Converted(y - 1) : zeroRow_.data() + kBytesPerPixel;
+        const uint8_t* row = Converted(y);
+        FilterAdaptive(row, above, out);
+    }
+}
 
 // Each row's filter is the one whose bytes lie nearest to zero; `row` and
 // `above` may be read kBytesPerPixel bytes before their start.
