@@ -5,6 +5,8 @@
 // Usage: demo_terminal <output folder>
 
 #include "message_box_watcher.h"
+#include "core/image/image.h"
+#include "core/image/png_writer.h"
 #include "terminal_standin.h"
 #include "zerka_exports.h"
 
@@ -45,6 +47,25 @@ public:
     int Send(const wchar_t* name, int client, const std::wstring& s1 = L"", int i1 = 0, int i2 = 0) const {
         return command_(name, client, s1.c_str(), nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr,
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    // Renders the note and fetches its pixels, as an indicator drawing a
+    // note as a bitmap label does. An empty picture when either step fails.
+    zerka::image::Image RenderNote(int client, const std::wstring& document) const {
+        wchar_t text[1024], font[256], name[64];
+        int flags = 0, location = 0, textColour = 0;
+        double size = 0, packedSize = 0, backColour = 0;
+        const int rendered = command_(L"RenderMultilineText", client, document.c_str(), nullptr, nullptr, 1024, 256,
+                                      64, 0, 0, 0, text, font, name, &flags, &location, &textColour, &size,
+                                      &packedSize, &backColour);
+        if (rendered != 0) return {};
+        const int packed = static_cast<int>(packedSize);
+        zerka::image::Image picture(packed >> 16 & 0xFFFF, packed & 0xFFFF);
+        const int fetched = command_(L"GetLastRenderedImage", client, nullptr, nullptr, nullptr,
+                                     static_cast<int>(picture.PixelCount()), 1, 0, 0, 0, 0, nullptr, nullptr, nullptr,
+                                     reinterpret_cast<int*>(picture.Data()), nullptr, nullptr, nullptr, nullptr,
+                                     nullptr);
+        return fetched == 0 ? std::move(picture) : zerka::image::Image();
     }
 
 private:
@@ -160,6 +181,26 @@ void PrintClipboard() {
     CloseClipboard();
 }
 
+// A note for the first chart, as a trader would keep one beside a level.
+std::wstring NoteDocument(const zerka::e2e::TerminalStandin& terminal) {
+    const std::string text = "EURUSD H1\r\nWaiting for the retest of 1.0950;\r\nstop below the weekly low.";
+    return L"<EditMultilineText ImageDirectory=\"C:\\notes\" X=\"20\" Y=\"20\" Width=\"360\" Height=\"96\" Window=\"" +
+           zerka::e2e::TerminalStandin::HandleText(terminal.DrawingArea(0)) + L"\" Font=\"Comic Sans MS\" FontSize=\"13\" TextColor=\"" +
+           Decimal(RGB(0x10, 0x20, 0x60)) + L"\" Background=\"" + Decimal(RGB(0xFF, 0xF4, 0xB0)) +
+           L"\" UserText=\"" + Base64(text) + L"\"/>";
+}
+
+// Writes the bytes as a new file; false when it cannot.
+bool WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -224,6 +265,10 @@ int wmain(int argc, wchar_t** argv) {
             PrintClipboard();
         }
     }
+    const zerka::image::Image note = zerka.RenderNote(client, NoteDocument(terminal));
+    std::printf("RenderMultilineText and GetLastRenderedImage: %s\n", note.Empty() ? "failed" : "a note picture");
+    if (note.Empty() || !WriteFile(folder + L"\\Note.png", zerka::image::EncodePng(note))) ++failures;
+    PrintNewFiles(folder, known);
     std::printf("output folder: %s\n", Narrow(folder).c_str());
     return failures == 0 ? 0 : 1;
 }
