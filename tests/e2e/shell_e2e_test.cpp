@@ -29,7 +29,7 @@ protected:
         folder = std::wstring(temp) + L"zerka shell " + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(folder.c_str(), nullptr);
         record = folder + L"\\arguments.txt";
-        SetEnvironmentVariableW(L"ZERKA_RECORDED_ARGUMENTS", record.c_str());
+        SetEnvironmentVariableW(L"ZERKA_OPENED_LOG", record.c_str());
     }
     void TearDown() override {
         for (const std::wstring& path : created) DeleteFileW(path.c_str());
@@ -51,17 +51,20 @@ protected:
         std::vector<std::wstring> arguments;
         HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return arguments;
-        std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
+        std::string bytes(GetFileSize(file, nullptr), '\0');
         DWORD read = 0;
-        ReadFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
         CloseHandle(file);
+        std::wstring text(bytes.size(), L'\0');
+        text.resize(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                                        static_cast<int>(text.size())));
         for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
             arguments.push_back(text.substr(start, end - start));
         }
         return arguments;
     }
 
-    const std::wstring recorder = ProgramFolder() + L"argument_recorder.exe";
+    const std::wstring recorder = ProgramFolder() + L"opened_file_recorder.exe";
     std::wstring folder;
     std::wstring record;
     std::vector<std::wstring> created;

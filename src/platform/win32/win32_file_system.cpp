@@ -27,10 +27,6 @@ bool Win32FileSystem::IsExistingFile(const std::u16string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace zerka::win32
-
-namespace zerka::win32 {
-
 namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
