@@ -4,8 +4,12 @@
 
 #include "date_picker_watcher.h"
 #include "message_box_watcher.h"
+#include "platform/win32/win32_modal.h"
+#include "platform/win32/win32_note_window.h"
 #include "zerka_dll.h"
 
+#include <colordlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +100,9 @@ struct EditorSeen {
     LONG_PTR textBoxStyle = 0;
     LRESULT typingLimit = 0;
     RECT textArea{};  // the text box's client area
+    SIZE client{};
+    RECT textBoxBounds{};  // in the window's client coordinates, as the buttons'
+    std::vector<RECT> buttonBounds;
     bool closedByAction = false;
 };
 
@@ -122,6 +129,17 @@ void Read(HWND window, EditorSeen& seen) {
         GetWindowRect(b, &rb);
         return ra.left < rb.left;
     });
+    RECT client{};
+    GetClientRect(window, &client);
+    seen.client = {client.right, client.bottom};
+    const auto boundsInWindow = [window](HWND control) {
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bounds), 2);
+        return bounds;
+    };
+    if (seen.textBox) seen.textBoxBounds = boundsInWindow(seen.textBox);
+    for (HWND button : seen.buttons) seen.buttonBounds.push_back(boundsInWindow(button));
 }
 
 enum Button { kFont, kTextColour, kBackColour, kFit, kOk, kCancel, kDelete };
@@ -234,6 +252,107 @@ RECT NoteFrame() {
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, WS_POPUP | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
     return frame;  // left and top negative
+}
+
+// The system's font or colour chooser that `owner` opened.
+struct ChooserSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindChooser(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<ChooserSearch*>(param);
+    if (ClassName(window) != L"#32770" || GetWindow(window, GW_OWNER) != search->owner || !IsWindowVisible(window)) {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+HWND WaitForChooser(HWND owner) {
+    ChooserSearch search{owner, nullptr};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!search.found && std::chrono::steady_clock::now() < deadline) {
+        EnumWindows(FindChooser, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return search.found;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+    wchar_t text[256] = L"";
+    GetDlgItemTextW(dialog, id, text, 256);
+    return text;
+}
+
+// Closes a chooser with its OK or Cancel button, as a user does.
+bool CloseChooser(HWND chooser, bool confirm) {
+    ClickCentre(GetDlgItem(chooser, confirm ? IDOK : IDCANCEL));
+    return ClosesWithin(chooser, 3000);
+}
+
+// The face a button shows, painted by its owner into a bitmap of our own.
+std::vector<uint32_t> FaceOf(HWND button) {
+    RECT bounds{};
+    GetClientRect(button, &bounds);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = bounds.right;
+    info.bmiHeader.biHeight = -bounds.bottom;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<uint32_t> face;
+    if (dc && bitmap) {
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+        GdiFlush();
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        face.assign(pixels, pixels + bounds.right * bounds.bottom);
+        for (uint32_t& pixel : face) pixel &= 0xFFFFFF;
+        SelectObject(dc, previous);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (dc) DeleteDC(dc);
+    return face;
+}
+
+LOGFONTW FontOf(HWND control) {
+    LOGFONTW font{};
+    if (auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0))) {
+        GetObjectW(handle, sizeof(font), &font);
+    }
+    return font;
+}
+
+// A mouse press on the window's own surface at `screen`, moved by (dx, dy)
+// in a few steps and released there, through the system's input queue.
+POINT DragBy(POINT screen, int dx, int dy) {
+    SetCursorPos(screen.x, screen.y);
+    Settle();
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &input, sizeof(INPUT));
+    Settle();
+    constexpr int kSteps = 4;
+    for (int step = 1; step <= kSteps; ++step) {
+        input.mi.dwFlags = MOUSEEVENTF_MOVE;
+        input.mi.dx = dx * step / kSteps - dx * (step - 1) / kSteps;
+        input.mi.dy = dy * step / kSteps - dy * (step - 1) / kSteps;
+        SendInput(1, &input, sizeof(INPUT));
+        Sleep(30);
+    }
+    Settle();
+    POINT released{};
+    GetCursorPos(&released);
+    input.mi.dx = input.mi.dy = 0;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input, sizeof(INPUT));
+    Settle();
+    return released;
 }
 
 }  // namespace
@@ -364,6 +483,11 @@ TEST_F(NoteTest, EditorLooksAsLaidOut) {
     EXPECT_EQ(seen.typingLimit, 0x4000);
     EXPECT_EQ(seen.textArea.right, 300);
     EXPECT_EQ(seen.textArea.bottom, 100);
+    const auto layout = zerka::win32::NoteLayoutAt(zerka::win32::DpiFor(nullptr), seen.client);
+    EXPECT_TRUE(EqualRect(&seen.textBoxBounds, &layout.textBox));
+    for (size_t i = 0; i < seen.buttonBounds.size(); ++i) {
+        EXPECT_TRUE(EqualRect(&seen.buttonBounds[i], &layout.buttons[i])) << "button " << i;
+    }
     EXPECT_FALSE(seen.closedByAction);
     EXPECT_EQ(out.result, 0);  // closed by other means: cancelled
     EXPECT_EQ(out.io1, 0);
@@ -540,5 +664,214 @@ TEST_F(NoteTest, TextOfSeveralMegabytesArrivesWhole) {
         const std::wstring written(so1.data());
         EXPECT_EQ(written.size(), encoded.size()) << size;
         EXPECT_TRUE(written == encoded) << "the text of " << size << " bytes came back changed";
+    }
+}
+
+TEST_F(NoteTest, FontChooserChangesTheNoteOnlyWhenConfirmed) {
+    const std::wstring document = L"X='300' Y='300' Width='300' Height='100' FontSize='14' UserText='eA=='";
+    const NoteOutputs unchanged = Render(document);
+    ASSERT_EQ(unchanged.result, 0);
+    const std::wstring originalFace = unchanged.so2.data();
+    const int dpi = zerka::win32::DpiFor(nullptr);
+    struct Case {
+        const char* name;
+        bool otherFace;
+        const wchar_t* size;
+        bool confirm;
+    };
+    const Case cases[] = {
+        {"a larger size", false, L"20", true},
+        {"another face", true, nullptr, true},
+        {"cancelled", true, L"20", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSeen seen;
+        std::wstring presetSize, chosenFace;
+        bool closed = false;
+        LOGFONTW after{};
+        const NoteOutputs out = Edit(
+            document,
+            [&](EditorSeen& editor) {
+                if (editor.buttons.size() != 7) return;
+                ClickCentre(editor.buttons[kFont]);
+                HWND chooser = WaitForChooser(editor.window);
+                if (!chooser) return;
+                presetSize = ItemText(chooser, cmb3);
+                if (c.otherFace) {
+                    HWND faces = GetDlgItem(chooser, cmb1);
+                    const LRESULT count = SendMessageW(faces, CB_GETCOUNT, 0, 0);
+                    for (LRESULT i = 0; i < count && chosenFace.empty(); ++i) {
+                        wchar_t face[LF_FACESIZE * 2] = L"";
+                        SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
+                        if (face[0] != L'@' && _wcsicmp(face, originalFace.c_str()) != 0) {
+                            chosenFace = face;
+                            SendMessageW(faces, CB_SETCURSEL, i, 0);
+                            SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                                         reinterpret_cast<LPARAM>(faces));
+                        }
+                    }
+                }
+                if (c.size) SetDlgItemTextW(chooser, cmb3, c.size);
+                closed = CloseChooser(chooser, c.confirm);
+                after = FontOf(editor.textBox);
+                ClickCentre(editor.buttons[kOk]);
+            },
+            seen);
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(presetSize, L"14") << "the chooser starts from the note's font";
+        ASSERT_EQ(out.result, 0);
+        const bool sized = c.confirm && c.size;
+        const bool refaced = c.confirm && c.otherFace;
+        if (c.otherFace) {
+            ASSERT_FALSE(chosenFace.empty());
+        }
+        EXPECT_EQ(out.do1, sized ? 20.0 : 14.0);
+        EXPECT_EQ(std::wstring(out.so2.data()), refaced ? chosenFace : originalFace);
+        EXPECT_EQ(std::abs(after.lfHeight), MulDiv(sized ? 20 : 14, dpi, 72)) << "the text box's font";
+        EXPECT_EQ(_wcsicmp(after.lfFaceName, (refaced ? chosenFace : originalFace).c_str()), 0) << after.lfFaceName;
+    }
+}
+
+TEST_F(NoteTest, ColourChoosersChangeTheirColourOnlyWhenConfirmedAndKeepTheButtonFaces) {
+    constexpr COLORREF kChosen = RGB(10, 200, 30);
+    constexpr int32_t kChosenArgb = static_cast<int32_t>(0xFF0AC81E);
+    constexpr int32_t kBlue = static_cast<int32_t>(0xFF0000FF);
+    constexpr int32_t kWhiteArgb = static_cast<int32_t>(0xFFFFFFFF);
+    struct Case {
+        const char* name;
+        Button button;
+        COLORREF preset;
+        bool confirm;
+    };
+    const Case cases[] = {
+        {"text colour", kTextColour, RGB(0, 0, 255), true},
+        {"text colour cancelled", kTextColour, RGB(0, 0, 255), false},
+        {"back colour", kBackColour, RGB(255, 255, 255), true},
+        {"back colour cancelled", kBackColour, RGB(255, 255, 255), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorSeen seen;
+        std::vector<COLORREF> presets;
+        std::vector<uint32_t> faceBefore, faceAfter;
+        bool closed = false;
+        const NoteOutputs out = Edit(
+            L"X='300' Y='300' Width='300' Height='100' TextColor='255' Background='16777215' UserText='" +
+                Base64Of("WWW") + L"'",
+            [&](EditorSeen& editor) {
+                if (editor.buttons.size() != 7) return;
+                HWND button = editor.buttons[static_cast<size_t>(c.button)];
+                // First a cancelled choice, then the one of the case: the
+                // second chooser starts from the colour the first left.
+                for (bool last : {false, true}) {
+                    ClickCentre(button);
+                    HWND chooser = WaitForChooser(editor.window);
+                    if (!chooser) return;
+                    presets.push_back(RGB(GetDlgItemInt(chooser, COLOR_RED, nullptr, FALSE),
+                                          GetDlgItemInt(chooser, COLOR_GREEN, nullptr, FALSE),
+                                          GetDlgItemInt(chooser, COLOR_BLUE, nullptr, FALSE)));
+                    SetDlgItemInt(chooser, COLOR_RED, GetRValue(kChosen), FALSE);
+                    SetDlgItemInt(chooser, COLOR_GREEN, GetGValue(kChosen), FALSE);
+                    SetDlgItemInt(chooser, COLOR_BLUE, GetBValue(kChosen), FALSE);
+                    closed = CloseChooser(chooser, last && c.confirm);
+                    if (!closed) return;
+                    Settle();
+                    (last ? faceAfter : faceBefore) = FaceOf(button);
+                }
+                ClickCentre(editor.buttons[kOk]);
+            },
+            seen);
+        ASSERT_TRUE(closed);
+        ASSERT_EQ(presets.size(), 2u);
+        EXPECT_EQ(presets[0], c.preset) << "the chooser starts from the text box's colour";
+        EXPECT_EQ(presets[1], c.preset) << "a cancelled chooser changed the colour";
+        ASSERT_FALSE(faceBefore.empty());
+        EXPECT_GT(std::count(faceBefore.begin(), faceBefore.end(), 0xFF00FFu), 0) << "the face shows Fuchsia";
+        EXPECT_TRUE(faceAfter == faceBefore) << "the button took on the chosen colour";
+
+        ASSERT_EQ(out.result, 0);
+        const bool text = c.confirm && c.button == kTextColour;
+        const bool back = c.confirm && c.button == kBackColour;
+        EXPECT_EQ(out.io3, text ? kChosenArgb : kBlue);
+        EXPECT_EQ(out.do3, static_cast<double>(back ? kChosenArgb : kWhiteArgb));
+        const std::vector<uint32_t> pixels = Fetch(300 * 100);
+        EXPECT_EQ(static_cast<int32_t>(pixels[300 * 100 - 1]), back ? kChosenArgb : kWhiteArgb);
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), static_cast<uint32_t>(text ? kChosenArgb : kBlue)), 20);
+    }
+}
+
+TEST_F(NoteTest, DraggingByTheStripMovesTheWindowAndTheReportedPlace) {
+    const std::pair<int, int> moves[] = {{120, 70}, {-80, -40}};
+    for (const auto& [dx, dy] : moves) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        EditorSeen seen;
+        RECT moved{};
+        POINT pressed{}, released{};
+        const NoteOutputs out = Edit(
+            L"X='400' Y='400' Width='300' Height='100' Anchor='0' UserText='eA=='",
+            [&](EditorSeen& editor) {
+                if (editor.buttons.size() != 7) return;
+                // Between the fit and the accept button: the window's own surface.
+                RECT fit{}, accept{};
+                GetWindowRect(editor.buttons[kFit], &fit);
+                GetWindowRect(editor.buttons[kOk], &accept);
+                pressed = {(fit.right + accept.left) / 2, (fit.top + fit.bottom) / 2};
+                released = DragBy(pressed, dx, dy);
+                GetWindowRect(editor.window, &moved);
+                ClickCentre(editor.buttons[kOk]);
+            },
+            seen);
+        ASSERT_EQ(out.result, 0);
+        EXPECT_EQ(released.x - pressed.x, dx) << "the mouse did not move as sent";
+        EXPECT_EQ(released.y - pressed.y, dy) << "the mouse did not move as sent";
+        EXPECT_EQ(moved.left - seen.bounds.left, released.x - pressed.x);
+        EXPECT_EQ(moved.top - seen.bounds.top, released.y - pressed.y);
+        EXPECT_EQ(moved.right - moved.left, seen.bounds.right - seen.bounds.left) << "a drag does not resize";
+        EXPECT_EQ(out.X(), 400 + (moved.left - seen.bounds.left));
+        EXPECT_EQ(out.Y(), 400 + (moved.top - seen.bounds.top));
+        EXPECT_EQ(out.Width(), 300);
+    }
+}
+
+TEST(NoteLayout, ScalesWithTheDpiAndKeepsTheRightButtonsAtTheRightEdge) {
+    struct Case {
+        int dpi;
+        SIZE client;
+        SIZE builtClient;
+        SIZE minimumWindow;
+        int strip;
+        std::array<int, 7> lefts;
+    };
+    const Case cases[] = {
+        {96, {196, 125}, {196, 125}, {212, 50}, 24, {0, 24, 48, 72, 107, 131, 172}},
+        {144, {294, 188}, {294, 188}, {318, 75}, 36, {0, 36, 72, 108, 160, 196, 258}},
+        {192, {392, 250}, {392, 250}, {424, 100}, 48, {0, 48, 96, 144, 214, 262, 344}},
+        {96, {400, 200}, {196, 125}, {212, 50}, 24, {0, 24, 48, 72, 311, 335, 376}},
+        {192, {800, 100}, {392, 250}, {424, 100}, 48, {0, 48, 96, 144, 622, 670, 752}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dpi) + " dpi, client " + std::to_string(c.client.cx));
+        const SIZE built = zerka::win32::NoteClientSizeAt(c.dpi);
+        EXPECT_EQ(built.cx, c.builtClient.cx);
+        EXPECT_EQ(built.cy, c.builtClient.cy);
+        const SIZE minimum = zerka::win32::NoteMinimumWindowSizeAt(c.dpi);
+        EXPECT_EQ(minimum.cx, c.minimumWindow.cx);
+        EXPECT_EQ(minimum.cy, c.minimumWindow.cy);
+        const zerka::win32::NoteLayout layout = zerka::win32::NoteLayoutAt(c.dpi, c.client);
+        EXPECT_EQ(layout.textBox.left, 0);
+        EXPECT_EQ(layout.textBox.top, c.strip);
+        EXPECT_EQ(layout.textBox.right, c.client.cx);
+        EXPECT_EQ(layout.textBox.bottom, c.client.cy);
+        for (size_t i = 0; i < layout.buttons.size(); ++i) {
+            const RECT& button = layout.buttons[i];
+            EXPECT_EQ(button.left, c.lefts[i]) << i;
+            EXPECT_EQ(button.top, 0) << i;
+            EXPECT_EQ(button.right - button.left, c.strip) << i;
+            EXPECT_EQ(button.bottom, c.strip) << i;
+            if (i > 0) {
+                EXPECT_LE(layout.buttons[i - 1].right, button.left) << "buttons overlap at " << i;
+            }
+        }
     }
 }

@@ -69,6 +69,7 @@ const ButtonSpec kButtons[] = {
     {Action::Delete, 172, true, u"\uE107", u"Segoe UI Symbol", 10.0f, false, true, kWhite, kCadetBlue},
 };
 constexpr size_t kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
+static_assert(kButtonCount == std::tuple_size_v<decltype(NoteLayout::buttons)>);
 
 int ButtonId(size_t index) { return kTextBoxId + 1 + static_cast<int>(index); }
 
@@ -139,23 +140,21 @@ struct NoteWindowState {
     Brush windowBrush;
     std::unique_ptr<WindowClass> windowClass;
 
-    SIZE MinimumSize() const { return {ScaleToDpi(kMinimumWindowWidth, dpi), ScaleToDpi(kMinimumWindowHeight, dpi)}; }
+    SIZE MinimumSize() const { return NoteMinimumWindowSizeAt(dpi); }
 };
 
 namespace {
 
+void MoveTo(HWND control, const RECT& bounds) {
+    MoveWindow(control, bounds.left, bounds.top, Width(bounds), Height(bounds), TRUE);
+}
+
 void LayOut(NoteWindowState& state) {
     RECT client{};
     GetClientRect(state.window, &client);
-    const int strip = ScaleToDpi(kStripHeight, state.dpi);
-    const int button = ScaleToDpi(kButtonSize, state.dpi);
-    MoveWindow(state.textBox, 0, strip, Width(client), std::max(0, Height(client) - strip), TRUE);
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        const int left = spec.followsRightEdge ? Width(client) - ScaleToDpi(kClientWidth - spec.left, state.dpi)
-                                               : ScaleToDpi(spec.left, state.dpi);
-        MoveWindow(state.buttons[i], left, 0, button, button, TRUE);
-    }
+    const NoteLayout layout = NoteLayoutAt(state.dpi, SIZE{Width(client), Height(client)});
+    MoveTo(state.textBox, layout.textBox);
+    for (size_t i = 0; i < kButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
 }
 
 std::u16string TextOf(HWND control) {
@@ -499,7 +498,8 @@ HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::
 }
 
 void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& look, HWND owner) {
-    RECT outer{0, 0, ScaleToDpi(kClientWidth, state.dpi), ScaleToDpi(kClientHeight, state.dpi)};
+    const SIZE client = NoteClientSizeAt(state.dpi);
+    RECT outer{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
     state.window = CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
                                    Height(outer), owner, nullptr, ThisModule(), &state);
@@ -528,6 +528,26 @@ void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& l
 }
 
 }  // namespace
+
+SIZE NoteClientSizeAt(int dpi) { return {ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)}; }
+
+SIZE NoteMinimumWindowSizeAt(int dpi) {
+    return {ScaleToDpi(kMinimumWindowWidth, dpi), ScaleToDpi(kMinimumWindowHeight, dpi)};
+}
+
+NoteLayout NoteLayoutAt(int dpi, SIZE client) {
+    NoteLayout layout{};
+    const int strip = ScaleToDpi(kStripHeight, dpi);
+    const int button = ScaleToDpi(kButtonSize, dpi);
+    layout.textBox = RECT{0, strip, client.cx, strip + std::max<int>(0, client.cy - strip)};
+    for (size_t i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        const int left = spec.followsRightEdge ? client.cx - ScaleToDpi(kClientWidth - spec.left, dpi)
+                                               : ScaleToDpi(spec.left, dpi);
+        layout.buttons[i] = RECT{left, 0, left + button, button};
+    }
+    return layout;
+}
 
 NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std::make_unique<NoteWindowState>()) {
     NoteWindowState& state = *state_;

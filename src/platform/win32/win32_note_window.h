@@ -8,12 +8,27 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 
 namespace zerka::win32 {
 
 struct NoteWindowState;
+
+// The window's client size when it is built, and its minimum window size, at `dpi`.
+SIZE NoteClientSizeAt(int dpi);
+SIZE NoteMinimumWindowSizeAt(int dpi);
+
+// Where the controls go at `dpi` in a client area of `client`: the buttons
+// of the strip left to right (font, text colour, back colour, fit, accept,
+// cancel, delete; the last three follow the right edge) and the text box
+// filling the rest.
+struct NoteLayout {
+    RECT textBox;
+    std::array<RECT, 7> buttons;
+};
+NoteLayout NoteLayoutAt(int dpi, SIZE client);
 
 class NoteWindow {
 public:
