@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -285,6 +286,17 @@ std::wstring ItemText(HWND dialog, int id) {
     return text;
 }
 
+// Selects an entry of one of a chooser's lists, telling the chooser as the
+// list does when the user picks it.
+void PickFromList(HWND chooser, int id, const wchar_t* entry) {
+    HWND list = GetDlgItem(chooser, id);
+    const LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                       reinterpret_cast<LPARAM>(entry));
+    if (index == CB_ERR) return;
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
 // Closes a chooser with its OK or Cancel button, as a user does.
 bool CloseChooser(HWND chooser, bool confirm) {
     ClickCentre(GetDlgItem(chooser, confirm ? IDOK : IDCANCEL));
@@ -327,32 +339,46 @@ LOGFONTW FontOf(HWND control) {
     return font;
 }
 
-// A mouse press on the window's own surface at `screen`, moved by (dx, dy)
-// in a few steps and released there, through the system's input queue.
-POINT DragBy(POINT screen, int dx, int dy) {
-    SetCursorPos(screen.x, screen.y);
-    Settle();
+// Moves the mouse to a screen point through the system's input queue.
+// Absolute, because relative moves are scaled by the pointer speed.
+void MoveMouseTo(POINT screen) {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = static_cast<LONG>((int64_t{screen.x} * 65536 + width - 1) / width);
+    input.mi.dy = static_cast<LONG>((int64_t{screen.y} * 65536 + height - 1) / height);
     SendInput(1, &input, sizeof(INPUT));
+}
+
+void SendButton(DWORD flag) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flag;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
+// A mouse press at `screen`, moved by (dx, dy) in a few steps and released
+// there. Gives where the mouse was pressed and where released.
+std::pair<POINT, POINT> DragBy(POINT screen, int dx, int dy) {
+    MoveMouseTo(screen);
+    Settle();
+    POINT pressed{};
+    GetCursorPos(&pressed);
+    SendButton(MOUSEEVENTF_LEFTDOWN);
     Settle();
     constexpr int kSteps = 4;
     for (int step = 1; step <= kSteps; ++step) {
-        input.mi.dwFlags = MOUSEEVENTF_MOVE;
-        input.mi.dx = dx * step / kSteps - dx * (step - 1) / kSteps;
-        input.mi.dy = dy * step / kSteps - dy * (step - 1) / kSteps;
-        SendInput(1, &input, sizeof(INPUT));
+        MoveMouseTo({screen.x + dx * step / kSteps, screen.y + dy * step / kSteps});
         Sleep(30);
     }
     Settle();
     POINT released{};
     GetCursorPos(&released);
-    input.mi.dx = input.mi.dy = 0;
-    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &input, sizeof(INPUT));
+    SendButton(MOUSEEVENTF_LEFTUP);
     Settle();
-    return released;
+    return {pressed, released};
 }
 
 }  // namespace
@@ -706,13 +732,11 @@ TEST_F(NoteTest, FontChooserChangesTheNoteOnlyWhenConfirmed) {
                         SendMessageW(faces, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(face));
                         if (face[0] != L'@' && _wcsicmp(face, originalFace.c_str()) != 0) {
                             chosenFace = face;
-                            SendMessageW(faces, CB_SETCURSEL, i, 0);
-                            SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
-                                         reinterpret_cast<LPARAM>(faces));
+                            PickFromList(chooser, cmb1, face);
                         }
                     }
                 }
-                if (c.size) SetDlgItemTextW(chooser, cmb3, c.size);
+                if (c.size) PickFromList(chooser, cmb3, c.size);
                 closed = CloseChooser(chooser, c.confirm);
                 after = FontOf(editor.textBox);
                 ClickCentre(editor.buttons[kOk]);
@@ -816,8 +840,8 @@ TEST_F(NoteTest, DraggingByTheStripMovesTheWindowAndTheReportedPlace) {
                 RECT fit{}, accept{};
                 GetWindowRect(editor.buttons[kFit], &fit);
                 GetWindowRect(editor.buttons[kOk], &accept);
-                pressed = {(fit.right + accept.left) / 2, (fit.top + fit.bottom) / 2};
-                released = DragBy(pressed, dx, dy);
+                const POINT between{(fit.right + accept.left) / 2, (fit.top + fit.bottom) / 2};
+                std::tie(pressed, released) = DragBy(between, dx, dy);
                 GetWindowRect(editor.window, &moved);
                 ClickCentre(editor.buttons[kOk]);
             },
