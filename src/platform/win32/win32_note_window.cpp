@@ -539,7 +539,7 @@ NoteLayout NoteLayoutAt(int dpi, SIZE client) {
     NoteLayout layout{};
     const int strip = ScaleToDpi(kStripHeight, dpi);
     const int button = ScaleToDpi(kButtonSize, dpi);
-    layout.textBox = RECT{0, strip, client.cx, strip + std::max<int>(0, client.cy - strip)};
+    layout.textBox = RECT{0, strip, client.cx, std::max<int>(strip, client.cy)};
     for (size_t i = 0; i < kButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
         const int left = spec.followsRightEdge ? client.cx - ScaleToDpi(kClientWidth - spec.left, dpi)
