@@ -496,7 +496,7 @@ TEST_F(HostileNotes, NoteDocuments) {
 }
 
 TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
-    const std::wstring note = NoteDocument(40, 20, 0x123456, L"aGVsbG8=");
+    const std::wstring note = NoteDocument(300, 60, 0x123456, L"aGVsbG8=");
     wchar_t text[64], family[64], name[64];
     int flags = 0, point = 0, colour = 0;
     double size = 0, area = 0, back = 0;
@@ -526,7 +526,7 @@ TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
         EXPECT_EQ(std::wstring(family), L"kept");
         EXPECT_EQ(std::wstring(name), L"kept");
     };
-    std::wstring huge = NoteDocument(40, 20, 0x123456);
+    std::wstring huge = NoteDocument(300, 60, 0x123456);
     huge.insert(huge.size() - 2, L" Unused=\"" + std::wstring(kSixteenMegabytes, L'u') + L"\"");
     const std::wstring oddValues =
         L"<EditMultilineText ImageDirectory=\"\xFEFF\" X=\"0\" Y=\"0\" Width=\"30\" Height=\"10\" "
@@ -539,14 +539,14 @@ TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
                          [&, capacity] { return render(note, capacity, true); }, 0, Box::None, L"", [&] {
                              untouched();
                              EXPECT_EQ(flags & 0x8000, 0x8000);
-                             EXPECT_EQ(static_cast<int>(area), (40 << 16) | 20);
+                             EXPECT_EQ(static_cast<int>(area), (300 << 16) | 60);
                          }});
     }
     cases.push_back({"RenderMultilineText, 16 MB document", [&] { return render(huge, 64, true); }, 0});
     cases.push_back({"RenderMultilineText, BOM, emoji pair and U+FFFD in values", [&] { return render(oddValues, 64, true); },
                      0, Box::None, L"", [&] { EXPECT_EQ(std::wcslen(name), 40u); }});
 
-    std::vector<uint32_t> pixels(40 * 20, 0xDEADBEEF);
+    std::vector<uint32_t> pixels(300 * 60, 0xDEADBEEF);
     auto fetch = [&](uint32_t* buffer, int count, int key) {
         std::fill(pixels.begin(), pixels.end(), 0xDEADBEEF);
         Call call;
@@ -720,8 +720,23 @@ TEST_F(HostileCapture, PathsAndHandles) {
          [&] { return Send(L"CaptureMetatrader", terminal(blockingFile, L"0")); }, -1, Box::Zerka, saveFailure},
     };
 
-    // Folders that stand where this second's pictures would go.
+    // Folders that stand where this second's pictures would go: a run never
+    // replaces what stood before it, so it takes the next free name instead.
     std::vector<std::wstring> blockers;
+    auto blockersStay = [&] {
+        for (const std::wstring& blocker : blockers) {
+            const DWORD attributes = GetFileAttributesW(blocker.c_str());
+            EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+        }
+        size_t pictures = 0;
+        for (const std::wstring& name : FilesIn(shots)) {
+            if (!EndsWith(name, L".png")) continue;
+            ++pictures;
+            EXPECT_EQ(PngDefect(ReadWholeFile(shots + name)), "") << Narrow(name);
+            DeleteFileW((shots + name).c_str());
+        }
+        EXPECT_EQ(pictures, 1u);
+    };
     cases.push_back({"CaptureCharts, a folder where the picture file is expected", [&] {
                          CreateDirectoryW(shots.c_str(), nullptr);
                          for (const std::wstring& stamp : StampsAroundNow()) {
@@ -731,18 +746,12 @@ TEST_F(HostileCapture, PathsAndHandles) {
                          for (const std::wstring& blocker : blockers) CreateDirectoryW(blocker.c_str(), nullptr);
                          return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"FileNameBase=\"blocked-\""));
                      },
-                     -1, Box::Zerka, saveFailure});
+                     0, Box::None, L"", blockersStay});
     cases.push_back({"CaptureMetatrader, a folder where the picture file is expected", [&] {
                          return Send(L"CaptureMetatrader",
-                                     L"<MetatraderCaptureSetting SaveFolder=\"" + shots +
-                                         L"\" FileNameBase=\"blocked-\"/>");
+                                     L"<MetatraderCaptureSetting SaveFolder=\"" + shots + L"\" FileNameBase=\"blocked-\"/>");
                      },
-                     -1, Box::Zerka, saveFailure, [&] {
-                         for (const std::wstring& blocker : blockers) {
-                             const DWORD attributes = GetFileAttributesW(blocker.c_str());
-                             EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
-                         }
-                     }});
+                     0, Box::None, L"", blockersStay});
     Run(cases);
 }
 

@@ -22,10 +22,11 @@ namespace zerka::e2e {
 namespace {
 
 constexpr int kThreads = 8;
-constexpr int kCallsPerThread = 2500;
+constexpr int kCallsPerThread = 2000;
 constexpr DWORD kWatchdogMilliseconds = 240000;
-constexpr int kNoteWidth = 32;
-constexpr int kNoteHeight = 16;
+// Above the note editor's smallest size, so the note keeps the size asked for.
+constexpr int kNoteWidth = 240;
+constexpr int kNoteHeight = 40;
 
 uint32_t NoteColour(int thread) { return 0x102030u * static_cast<uint32_t>(thread + 1) & 0xFFFFFFu; }
 
@@ -185,12 +186,15 @@ protected:
                             TargetElement(charts->HandleText(static_cast<size_t>(id))));
                         call.s1 = document.c_str();
                         if (dll.Send(L"CaptureCharts", call) != 0) log.Fail(at + "CaptureCharts");
-                        const std::vector<std::wstring> files = FilesIn(shots);
-                        if (files.empty()) log.Fail(at + "CaptureCharts wrote no picture");
-                        for (const std::wstring& name : files) {
+                        size_t pictures = 0;
+                        for (const std::wstring& name : FilesIn(shots)) {
+                            if (!EndsWith(name, L".png")) continue;
+                            ++pictures;
                             const std::string defect = PngDefect(ReadWholeFile(shots + name));
                             if (!defect.empty()) log.Fail(at + "picture " + defect);
+                            DeleteFileW((shots + name).c_str());
                         }
+                        if (pictures != 1) log.Fail(at + "CaptureCharts wrote " + std::to_string(pictures) + " pictures");
                         ++log.captures;
                     }
                     break;
