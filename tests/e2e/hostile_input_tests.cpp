@@ -658,7 +658,18 @@ TEST_F(HostileCapture, PathsAndHandles) {
     for (size_t i = 0; i < tradeCount; ++i) hugeTrades += trade;
     hugeTrades += L"</Trades>";
 
+    HWND stale = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(stale);
+    const std::wstring staleHandle = std::to_wstring(static_cast<long long>(reinterpret_cast<intptr_t>(stale)));
+    const std::wstring desktopHandle =
+        std::to_wstring(static_cast<long long>(reinterpret_cast<intptr_t>(GetDesktopWindow())));
+
     std::vector<Case> cases = {
+        {"CaptureCharts, a destroyed window and the desktop window",
+         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(staleHandle) + TargetElement(desktopHandle))); },
+         0, Box::None, L"", wholeFiles(shots, 2, 1)},
+        {"CaptureMetatrader, a destroyed window", [&] { return Send(L"CaptureMetatrader", terminal(shots, staleHandle)); },
+         0, Box::None, L"", wholeFiles(shots, 1, 1)},
         {"CaptureCharts, windows 0, -1, INT_MAX and INT_MIN", [&] { return Send(L"CaptureCharts", charts(shots, oddHandles)); },
          0, Box::None, L"", wholeFiles(shots, 4, 1)},
 #ifdef _WIN64

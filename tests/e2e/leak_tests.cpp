@@ -58,7 +58,10 @@ DWORD GdiTableCount() {
     constexpr size_t kTableAddressInPeb = 0xF8;
     constexpr size_t kEntrySize = 24;
     constexpr size_t kTypeInEntry = 14;
-    const auto* peb = reinterpret_cast<const uint8_t*>(NtCurrentTeb()->ProcessEnvironmentBlock);
+    PROCESS_BASIC_INFORMATION basic{};
+    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0)
+        return 0;
+    const auto* peb = reinterpret_cast<const uint8_t*>(basic.PebBaseAddress);
     const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + kTableAddressInPeb);
     if (!table) return 0;
     DWORD count = 0;
@@ -225,6 +228,14 @@ int Main(int argc, char** argv) {
 
     Print("start", Measure());
     for (int run = 0; run < kWarmUpRuns; ++run) runBoth(run);
+    if (failures) {
+        std::printf("FAILED: %d of the warm-up runs failed; the figures would mean nothing\n", failures);
+        for (const SeenMessageBox& box : watcher.Seen()) {
+            std::printf("box: %s\n", std::string(box.text.begin(), box.text.end()).c_str());
+            break;
+        }
+        return 1;
+    }
     const Level level = Measure();
     Print("after warm-up", level);
     const DWORD start = GetTickCount();

@@ -30,6 +30,8 @@ constexpr int kNoteHeight = 40;
 
 uint32_t NoteColour(int thread) { return 0x102030u * static_cast<uint32_t>(thread + 1) & 0xFFFFFFu; }
 
+constexpr size_t kFailuresKept = 20;
+
 struct Mix {
     bool notes = false;
     bool captures = false;
@@ -44,7 +46,7 @@ struct ThreadLog {
     int captures = 0;
 
     void Fail(const std::string& what) {
-        if (failures.size() < 20) failures.push_back(what);
+        if (failures.size() < kFailuresKept) failures.push_back(what);
     }
 };
 
@@ -99,7 +101,8 @@ protected:
             random ^= random << 5;
             return static_cast<int>(random);
         };
-        for (int i = 0; i < kCallsPerThread; ++i, ++log.calls) {
+        // Past a few failures the rest of the run tells nothing new.
+        for (int i = 0; i < kCallsPerThread && log.failures.size() < kFailuresKept; ++i, ++log.calls) {
             const std::string at = "thread " + std::to_string(id) + " call " + std::to_string(i) + ": ";
             Call call;
             call.client = own;
