@@ -481,6 +481,13 @@ TEST_F(HostileNotes, NoteDocuments) {
                              kReportedError, Box::Plain});
         }
         cases.push_back({name + ", null s1", [&, command] { return SendNull(command); }, kReportedError, Box::Plain});
+        // Notes larger than the process can hold are an error before any window is made.
+        for (const wchar_t* size : {L"2147483647", L"100000"}) {
+            const std::wstring document = L"<EditMultilineText ImageDirectory=\"d\" X=\"0\" Y=\"0\" Width=\"" +
+                                          std::wstring(size) + L"\" Height=\"" + size + L"\"/>";
+            cases.push_back({name + ", note of " + Narrow(size) + " x " + Narrow(size) + " pixels",
+                             [&, command, document] { return Send(command, document); }, kReportedError, Box::Plain});
+        }
         const std::wstring refused[] = {
             L"<EditMultilineText ImageDirectory=\"\xFEFF\" X=\"-1\" Y=\"0\" Width=\"1\" Height=\"1\"/>",
             L"<EditMultilineText ImageDirectory=\"d\" X=\"2147483648\" Y=\"0\" Width=\"1\" Height=\"1\"/>",
@@ -625,6 +632,10 @@ TEST_F(HostileCapture, PathsAndHandles) {
     const std::wstring shots = folder + L"shots\\";
     const std::wstring blockingFile = NewFile(L"a-file", "not a folder");
     const std::wstring saveFailure = L"Failed to save the capture to the file.";
+    const std::wstring captureFailure = L"Failed to capture the charts.";
+    // A description range within one day: the date is chosen without a dialog.
+    const std::wstring oneDay = L"PrintDescription=\"true\" ChartViewportStart=\"2024.03.05 10:00\" "
+                                L"ChartViewportEnd=\"2024.03.05 12:00\"";
     const std::wstring oddHandles = TargetElement(L"0") + TargetElement(L"-1") + TargetElement(L"2147483647") +
                                     TargetElement(L"-2147483648");
     auto charts = [&](const std::wstring& saveFolder, const std::wstring& targets, const std::wstring& more = L"") {
@@ -718,6 +729,18 @@ TEST_F(HostileCapture, PathsAndHandles) {
         {"CaptureCharts, a file where the folder is expected",
          [&] { return Send(L"CaptureCharts", charts(blockingFile, TargetElement(L"0"))); }, -1, Box::Zerka, saveFailure,
          [&] { EXPECT_EQ(ReadWholeFile(blockingFile).size(), 12u); }},
+        {"CaptureCharts, a wait longer than the timer takes",
+         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"WaitAfterChartSizeChanged=\"4294967295\"")); },
+         -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
+        {"CaptureCharts, a description wider than the picture fails the capture", [&] {
+             const std::wstring wide = L"<Target Symbol=\"X\" TimeframeText=\"" + std::wstring(500, L'W') +
+                                       L"\" Window=\"" + desktopHandle + L"\"/>";
+             return Send(L"CaptureCharts", charts(shots, wide, oneDay));
+         },
+         -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
+        {"CaptureCharts, description font of NaN points",
+         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), oneDay + L" ChartDescriptionFontSize=\"NaN\"")); },
+         -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
         {"CaptureCharts, save mode 7 delivers nothing",
          [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"SaveMode=\"7\"")); }, -1, Box::None,
          L"", wholeFiles(shots, 0, 0)},
