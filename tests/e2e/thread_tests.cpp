@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -276,7 +277,10 @@ BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
 
 // While one thread sits in a message box, the calls of the others go on: no
 // lock of the DLL is held across a modal window.
-TEST_F(Threads, OthersGoOnWhileOneSitsInABox) {
+// `sendFailing` makes a call that shows a box on the calling thread and
+// gives its result; the box must start with `boxTextStart`.
+void OthersGoOnWhileOneSitsInABox(ZerkaDll& dll, const std::function<int()>& sendFailing,
+                                  const std::wstring& boxTextStart) {
     constexpr int kCallsWhileOpen = 300;
     std::atomic<int> othersCalls{0};
     std::atomic<bool> stop{false};
@@ -319,18 +323,41 @@ TEST_F(Threads, OthersGoOnWhileOneSitsInABox) {
             }
         });
     }
-    Call failing;
-    failing.client = dll.OpenClient();
-    const int result = dll.Send(nullptr, failing);  // the dispatcher's error box
+    const int result = sendFailing();
     stop = true;
     holder.join();
     for (std::thread& other : others) other.join();
 
     EXPECT_EQ(result, -1);
     ASSERT_GE(callsWhenShown.load(), 0) << "no box was shown";
-    EXPECT_EQ(shownText.rfind(L"ArgumentError", 0), 0u);
+    EXPECT_EQ(shownText.rfind(boxTextStart, 0), 0u);
     std::printf("calls of the other threads while the box was open: %d\n", callsWhenClosed - callsWhenShown);
     EXPECT_GE(callsWhenClosed - callsWhenShown, kCallsWhileOpen) << "the other threads were blocked by the box";
+}
+
+TEST_F(Threads, OthersGoOnWhileOneSitsInTheDispatchersBox) {
+    OthersGoOnWhileOneSitsInABox(
+        dll,
+        [this] {
+            Call failing;
+            failing.client = dll.OpenClient();
+            return dll.Send(nullptr, failing);
+        },
+        L"ArgumentError");
+}
+
+TEST_F(ThreadsWithCaptures, OthersGoOnWhileOneSitsInTheSaveFailureBox) {
+    const std::wstring unusable = ChartCaptureDocument(
+        L"SaveFolder=\"" + folder + std::wstring(40000, L'a') + L"\"", TargetElement(L"0"));
+    OthersGoOnWhileOneSitsInABox(
+        dll,
+        [&] {
+            Call failing;
+            failing.client = dll.OpenClient();
+            failing.s1 = unusable.c_str();
+            return dll.Send(L"CaptureCharts", failing);
+        },
+        L"Failed to save the capture to the file.");
 }
 
 }  // namespace
