@@ -131,8 +131,8 @@ TEST_F(ClipboardContention, SetClipboardTextGivesUpAtOnceWhileHeldLong) {
     PutText(L"before");
     MessageBoxWatcher watcher;
     const auto [result, elapsed] = SendWhileHeld(kLongHold, L"SetClipboardText", L"while held");
-    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n", static_cast<unsigned long>(kLongHold),
-                result, static_cast<unsigned long>(elapsed));
+    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
+                static_cast<unsigned long>(kLongHold), result, static_cast<unsigned long>(elapsed));
     EXPECT_EQ(result, -1);
     EXPECT_LT(elapsed, kGiveUpBound);
     EXPECT_EQ(ReadClipboard().text, L"before");

@@ -85,7 +85,8 @@ public:
                     ok = false;
                 }
             } else {
-                std::printf("FAIL: left-over file %s (%zu bytes) takes the space\n", Narrow(name).c_str(), bytes.size());
+                std::printf("FAIL: left-over file %s (%zu bytes) takes the space\n", Narrow(name).c_str(),
+                            bytes.size());
                 ok = false;
             }
         }
@@ -163,7 +164,8 @@ void FillUp(const std::wstring& root) {
     if (file == INVALID_HANDLE_VALUE) return;
     const std::vector<char> block(4096, 'f');
     DWORD written = 0;
-    while (WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written == block.size()) {
+    while (WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+           written == block.size()) {
     }
     CloseHandle(file);
 }

@@ -17,8 +17,9 @@ public:
     // `charts` chart frames in a terminal frame whose outer size is width x height.
     ChartWindows(int charts, int width, int height) {
         RegisterClasses();
-        frame_ = CreateWindowExW(0, kFrameClass, L"Terminal stand-in", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                                 0, 0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        frame_ =
+            CreateWindowExW(0, kFrameClass, L"Terminal stand-in", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0,
+                            0, width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         CLIENTCREATESTRUCT client{};
         client.idFirstChild = 1000;
         mdiClient_ = CreateWindowExW(0, L"MDICLIENT", L"", WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame_,
@@ -28,9 +29,9 @@ public:
         MoveWindow(mdiClient_, 0, 0, area.right, area.bottom, TRUE);
         for (int i = 0; i < charts; ++i) {
             const std::wstring title = L"Chart " + std::to_wstring(i + 1);
-            HWND chartFrame = CreateMDIWindowW(kChartFrameClass, title.c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                               20 * i, 20 * i, area.right / 2, area.bottom / 2, mdiClient_,
-                                               GetModuleHandleW(nullptr), 0);
+            HWND chartFrame =
+                CreateMDIWindowW(kChartFrameClass, title.c_str(), WS_VISIBLE | WS_OVERLAPPEDWINDOW, 20 * i, 20 * i,
+                                 area.right / 2, area.bottom / 2, mdiClient_, GetModuleHandleW(nullptr), 0);
             RECT inside{};
             GetClientRect(chartFrame, &inside);
             HWND drawArea = CreateWindowExW(0, kDrawAreaClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, inside.right,
@@ -112,7 +113,8 @@ private:
 
     static LRESULT CALLBACK ChartFrameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_SIZE) {
-            if (HWND drawArea = GetWindow(window, GW_CHILD)) MoveWindow(drawArea, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+            if (HWND drawArea = GetWindow(window, GW_CHILD))
+                MoveWindow(drawArea, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         }
         return DefMDIChildProcW(window, message, wParam, lParam);
     }

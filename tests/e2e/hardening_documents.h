@@ -46,8 +46,8 @@ inline bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(file);
     return ok;
 }
@@ -104,10 +104,11 @@ inline std::string PngDefect(const std::vector<uint8_t>& png) {
     size_t at = 8;
     bool sawHeader = false;
     while (at + 12 <= png.size()) {
-        const uint32_t length = (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
-                                (uint32_t{png[at + 2]} << 8) | png[at + 3];
+        const uint32_t length =
+            (uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) | (uint32_t{png[at + 2]} << 8) | png[at + 3];
         if (length > png.size() - at - 12) return "chunk runs past the end of the file";
-        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4), png.begin() + static_cast<ptrdiff_t>(at + 8));
+        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<ptrdiff_t>(at + 8));
         const size_t crcAt = at + 8 + length;
         const uint32_t stored = (uint32_t{png[crcAt]} << 24) | (uint32_t{png[crcAt + 1]} << 16) |
                                 (uint32_t{png[crcAt + 2]} << 8) | png[crcAt + 3];

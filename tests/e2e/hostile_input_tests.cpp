@@ -25,8 +25,9 @@ constexpr int kReportedError = -1;
 enum class Box { None, Plain, Zerka };
 
 struct Case {
-    Case(std::string name, std::function<int()> call, int expected, Box box = Box::None, std::wstring boxTextStart = L"",
-         std::function<void()> after = [] {})
+    Case(
+        std::string name, std::function<int()> call, int expected, Box box = Box::None, std::wstring boxTextStart = L"",
+        std::function<void()> after = [] {})
         : name(std::move(name)),
           call(std::move(call)),
           expected(expected),
@@ -45,8 +46,8 @@ struct Case {
 constexpr size_t kSixteenMegabytes = size_t{16} << 20;
 
 const wchar_t* const kCommands[] = {
-    L"InitializeCaptureSettings", L"CaptureCharts", L"CaptureMetatrader",         L"EditMultilineText",
-    L"RenderMultilineText",       L"GetLastRenderedImage", L"DeleteFile",       L"FileExists",
+    L"InitializeCaptureSettings", L"CaptureCharts",        L"CaptureMetatrader", L"EditMultilineText",
+    L"RenderMultilineText",       L"GetLastRenderedImage", L"DeleteFile",        L"FileExists",
     L"Base64UTF8ToUnicodeString", L"SetClipboardText",
 };
 
@@ -179,7 +180,8 @@ TEST_F(Hostile, VersionExportWithNullAndAbsurdCapacities) {
                          [=] { return dll.GetVersion(nullptr, capacity); }, -2});
     }
     cases.push_back({"version, null buffer, capacity 8", [=] { return dll.GetVersion(nullptr, 8); }, 5});
-    cases.push_back({"version, capacity INT_MIN leaves the buffer", [&] {
+    cases.push_back({"version, capacity INT_MIN leaves the buffer",
+                     [&] {
                          wcscpy(buffer, L"#");
                          return dll.GetVersion(buffer, INT_MIN);
                      },
@@ -192,7 +194,8 @@ TEST_F(Hostile, EveryCommandRefusesHandlesThatNameNoClient) {
     std::vector<Case> cases;
     for (int handle : {-1, INT_MAX, INT_MIN, client + 100000}) {
         for (const wchar_t* command : kCommands) {
-            cases.push_back({Narrow(command) + ", handle " + std::to_string(handle), [=] {
+            cases.push_back({Narrow(command) + ", handle " + std::to_string(handle),
+                             [=] {
                                  Call call;
                                  call.client = handle;
                                  return dll.Send(command, call);
@@ -200,7 +203,8 @@ TEST_F(Hostile, EveryCommandRefusesHandlesThatNameNoClient) {
                              -1});
         }
         if (handle != client + 100000) {
-            cases.push_back({"open command, handle " + std::to_string(handle), [=] {
+            cases.push_back({"open command, handle " + std::to_string(handle),
+                             [=] {
                                  Call call;
                                  call.client = handle;
                                  return dll.Send(kOpenCommand, call);
@@ -216,7 +220,8 @@ TEST_F(Hostile, DispatcherCommandNames) {
     const std::wstring surrogate = L"FileExists\xD800";
     Run({
         {"null command name", [&] { return SendNull(nullptr); }, kReportedError, Box::Plain, L"ArgumentError"},
-        {"null command name, handle -1", [&] {
+        {"null command name, handle -1",
+         [&] {
              Call call;
              call.client = -1;
              return dll.Send(nullptr, call);
@@ -231,7 +236,8 @@ TEST_F(Hostile, DispatcherCommandNames) {
 TEST_F(Hostile, InitializeCaptureSettingsTakesEveryValue) {
     std::vector<Case> cases;
     for (int value : {INT_MIN, -1, 0, INT_MAX}) {
-        cases.push_back({"InitializeCaptureSettings, i1 = i2 = " + std::to_string(value), [=] {
+        cases.push_back({"InitializeCaptureSettings, i1 = i2 = " + std::to_string(value),
+                         [=] {
                              Call call;
                              call.client = client;
                              call.i1 = value;
@@ -258,7 +264,12 @@ std::wstring ReadClipboardText() {
 
 TEST_F(Hostile, SetClipboardTextWithOddTexts) {
     const std::wstring huge(kSixteenMegabytes, L'x');
-    const std::wstring odd = L"a\xD800" L"b\xDC00" L"c\xFFFF" L"d\xFEFF" L"e";
+    const std::wstring odd =
+        L"a\xD800"
+        L"b\xDC00"
+        L"c\xFFFF"
+        L"d\xFEFF"
+        L"e";
     const std::wstring cut(L"before\0after", 12);
     auto clipboardHolds = [](std::wstring expected) {
         return [expected] { EXPECT_TRUE(ReadClipboardText() == expected); };
@@ -355,8 +366,9 @@ TEST_F(Hostile, DeleteFileNeverDeletesAnythingButTheNamedFile) {
     };
     std::vector<Case> cases;
     for (const Path& p : refused) {
-        cases.push_back({"DeleteFile, " + p.name, [&, p] { return Send(L"DeleteFile", p.path); }, p.expected,
-                         Box::None, L"", [&] {
+        cases.push_back({"DeleteFile, " + p.name, [&, p] { return Send(L"DeleteFile", p.path); }, p.expected, Box::None,
+                         L"",
+                         [&] {
                              EXPECT_TRUE(IsFile(sentinel));
                              EXPECT_TRUE(IsFile(target));
                              EXPECT_TRUE(IsFile(inside));
@@ -365,13 +377,15 @@ TEST_F(Hostile, DeleteFileNeverDeletesAnythingButTheNamedFile) {
     cases.push_back({"DeleteFile, null s1", [&] { return SendNull(L"DeleteFile"); }, -1});
     const std::wstring cut = target + std::wstring(L"\0sentinel.txt", 13);
     cases.push_back({"DeleteFile, U+0000 ends the path at the target", [&] { return Send(L"DeleteFile", cut); }, 0,
-                     Box::None, L"", [&] {
+                     Box::None, L"",
+                     [&] {
                          EXPECT_FALSE(IsFile(target));
                          EXPECT_TRUE(IsFile(sentinel));
                      }});
     const std::wstring longPrefixed = L"\\\\?\\" + NewFile(L"prefixed.txt");
     cases.push_back({"DeleteFile, existing file behind \\\\?\\", [&] { return Send(L"DeleteFile", longPrefixed); }, 0,
-                     Box::None, L"", [&] {
+                     Box::None, L"",
+                     [&] {
                          EXPECT_FALSE(IsFile(folder + L"prefixed.txt"));
                          EXPECT_TRUE(IsFile(sentinel));
                          EXPECT_TRUE(IsFile(inside));
@@ -390,7 +404,9 @@ TEST_F(Hostile, Base64WithNullBuffersAndAbsurdCapacities) {
         call.i1 = capacity;
         return dll.Send(L"Base64UTF8ToUnicodeString", call);
     };
-    auto bufferHolds = [&](std::wstring expected) { return [&, expected] { EXPECT_EQ(std::wstring(buffer), expected); }; };
+    auto bufferHolds = [&](std::wstring expected) {
+        return [&, expected] { EXPECT_EQ(std::wstring(buffer), expected); };
+    };
     std::vector<wchar_t> hugeOut(size_t{12} << 20 | 1);
     std::wstring hugeBase64;
     hugeBase64.reserve(kSixteenMegabytes);
@@ -398,11 +414,13 @@ TEST_F(Hostile, Base64WithNullBuffersAndAbsurdCapacities) {
     std::vector<Case> cases;
     for (int capacity : {0, -1, INT_MIN}) {
         cases.push_back({"Base64, capacity " + std::to_string(capacity) + " with invalid text",
-                         [&, capacity] { return decode(L"***", buffer, capacity); }, 0, Box::None, L"", bufferHolds(L"kept")});
+                         [&, capacity] { return decode(L"***", buffer, capacity); }, 0, Box::None, L"",
+                         bufferHolds(L"kept")});
     }
-    cases.push_back({"Base64, null so1", [&] { return decode(L"QUJD", nullptr, 16); }, 0, Box::None, L"",
-                     bufferHolds(L"kept")});
-    cases.push_back({"Base64, null s1", [&] {
+    cases.push_back(
+        {"Base64, null so1", [&] { return decode(L"QUJD", nullptr, 16); }, 0, Box::None, L"", bufferHolds(L"kept")});
+    cases.push_back({"Base64, null s1",
+                     [&] {
                          wcscpy(buffer, L"kept");
                          Call call;
                          call.client = client;
@@ -411,14 +429,15 @@ TEST_F(Hostile, Base64WithNullBuffersAndAbsurdCapacities) {
                          return dll.Send(L"Base64UTF8ToUnicodeString", call);
                      },
                      0, Box::None, L"", bufferHolds(L"kept")});
-    cases.push_back({"Base64, unpaired surrogate", [&] { return decode(L"QU\xD800JD", buffer, 16); }, -1, Box::None, L"",
-                     bufferHolds(L"kept")});
+    cases.push_back({"Base64, unpaired surrogate", [&] { return decode(L"QU\xD800JD", buffer, 16); }, -1, Box::None,
+                     L"", bufferHolds(L"kept")});
     cases.push_back({"Base64, U+FFFF", [&] { return decode(L"QUJD\xFFFF", buffer, 16); }, -1, Box::None, L"",
                      bufferHolds(L"kept")});
     cases.push_back({"Base64, U+0000 ends the text", [&] { return decode(std::wstring(L"QUJD\0***", 8), buffer, 16); },
                      0, Box::None, L"", bufferHolds(L"ABC")});
     cases.push_back({"Base64, encoded surrogate bytes become U+FFFD", [&] { return decode(L"7aCA", buffer, 16); }, 0,
-                     Box::None, L"", [&] {
+                     Box::None, L"",
+                     [&] {
                          const std::wstring text(buffer);
                          EXPECT_FALSE(text.empty());
                          for (wchar_t unit : text) EXPECT_EQ(unit, L'\xFFFD');
@@ -427,7 +446,8 @@ TEST_F(Hostile, Base64WithNullBuffersAndAbsurdCapacities) {
                      L"", bufferHolds(L"")});
     cases.push_back({"Base64, 16 MB into a buffer that holds it",
                      [&] { return decode(hugeBase64, hugeOut.data(), static_cast<int>(hugeOut.size())); }, 0, Box::None,
-                     L"", [&] {
+                     L"",
+                     [&] {
                          EXPECT_EQ(std::wcslen(hugeOut.data()), hugeOut.size() - 1);
                          EXPECT_EQ(std::wstring(hugeOut.data(), 6), L"ABCABC");
                      }});
@@ -537,21 +557,24 @@ TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
     huge.insert(huge.size() - 2, L" Unused=\"" + std::wstring(kSixteenMegabytes, L'u') + L"\"");
     const std::wstring oddValues =
         L"<EditMultilineText ImageDirectory=\"\xFEFF\" X=\"0\" Y=\"0\" Width=\"30\" Height=\"10\" "
-        L"Font=\"Ari\xFEFF" L"al\xD83D\xDE00\" Unused=\"\xFFFD\xDBFF\xDFFF\"/>";
+        L"Font=\"Ari\xFEFF"
+        L"al\xD83D\xDE00\" Unused=\"\xFFFD\xDBFF\xDFFF\"/>";
     std::vector<Case> cases;
-    cases.push_back({"RenderMultilineText, every output null, capacities 64", [&] { return render(note, 64, false); },
-                     0});
+    cases.push_back(
+        {"RenderMultilineText, every output null, capacities 64", [&] { return render(note, 64, false); }, 0});
     for (int capacity : {0, -1, INT_MIN}) {
         cases.push_back({"RenderMultilineText, capacities " + std::to_string(capacity),
-                         [&, capacity] { return render(note, capacity, true); }, 0, Box::None, L"", [&] {
+                         [&, capacity] { return render(note, capacity, true); }, 0, Box::None, L"",
+                         [&] {
                              untouched();
                              EXPECT_EQ(flags & 0x8000, 0x8000);
                              EXPECT_EQ(static_cast<int>(area), (300 << 16) | 60);
                          }});
     }
     cases.push_back({"RenderMultilineText, 16 MB document", [&] { return render(huge, 64, true); }, 0});
-    cases.push_back({"RenderMultilineText, BOM, emoji pair and U+FFFD in values", [&] { return render(oddValues, 64, true); },
-                     0, Box::None, L"", [&] { EXPECT_EQ(std::wcslen(name), 40u); }});
+    cases.push_back({"RenderMultilineText, BOM, emoji pair and U+FFFD in values",
+                     [&] { return render(oddValues, 64, true); }, 0, Box::None, L"",
+                     [&] { EXPECT_EQ(std::wcslen(name), 40u); }});
 
     std::vector<uint32_t> pixels(300 * 60, 0xDEADBEEF);
     auto fetch = [&](uint32_t* buffer, int count, int key) {
@@ -571,8 +594,9 @@ TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
         cases.push_back({"GetLastRenderedImage, count " + std::to_string(count) + " with a key",
                          [&, count] { return fetch(pixels.data(), count, -1); }, 0, Box::None, L"", pixelsUntouched});
     }
-    cases.push_back({"GetLastRenderedImage, count of one pixel", [&] { return fetch(pixels.data(), 1, 0); }, 0, Box::None,
-                     L"", [&] {
+    cases.push_back({"GetLastRenderedImage, count of one pixel", [&] { return fetch(pixels.data(), 1, 0); }, 0,
+                     Box::None, L"",
+                     [&] {
                          EXPECT_EQ(pixels[0] >> 24, 0xFFu);
                          EXPECT_EQ(pixels[1], 0xDEADBEEF);
                      }});
@@ -590,8 +614,8 @@ TEST_F(HostileCapture, MalformedDocuments) {
                              [&, command, document = document] { return Send(command, document); }, kReportedError,
                              Box::Plain});
         }
-        cases.push_back({Narrow(command) + ", null s1", [&, command] { return SendNull(command); }, kReportedError,
-                         Box::Plain});
+        cases.push_back(
+            {Narrow(command) + ", null s1", [&, command] { return SendNull(command); }, kReportedError, Box::Plain});
         cases.push_back({Narrow(command) + ", another root", [&, command] { return Send(command, L"<Other/>"); }, -1});
     }
     Run(cases);
@@ -634,10 +658,11 @@ TEST_F(HostileCapture, PathsAndHandles) {
     const std::wstring saveFailure = L"Failed to save the capture to the file.";
     const std::wstring captureFailure = L"Failed to capture the charts.";
     // A description range within one day: the date is chosen without a dialog.
-    const std::wstring oneDay = L"PrintDescription=\"true\" ChartViewportStart=\"2024.03.05 10:00\" "
-                                L"ChartViewportEnd=\"2024.03.05 12:00\"";
-    const std::wstring oddHandles = TargetElement(L"0") + TargetElement(L"-1") + TargetElement(L"2147483647") +
-                                    TargetElement(L"-2147483648");
+    const std::wstring oneDay =
+        L"PrintDescription=\"true\" ChartViewportStart=\"2024.03.05 10:00\" "
+        L"ChartViewportEnd=\"2024.03.05 12:00\"";
+    const std::wstring oddHandles =
+        TargetElement(L"0") + TargetElement(L"-1") + TargetElement(L"2147483647") + TargetElement(L"-2147483648");
     auto charts = [&](const std::wstring& saveFolder, const std::wstring& targets, const std::wstring& more = L"") {
         return ChartCaptureDocument(L"SaveFolder=\"" + saveFolder + L"\" " + more, targets);
     };
@@ -663,8 +688,9 @@ TEST_F(HostileCapture, PathsAndHandles) {
     const std::wstring tooLong = folder + std::wstring(40000, L'a');
     const std::wstring prefixed = L"\\\\?\\" + folder + L"prefixed\\";
     std::wstring hugeTrades = L"<Trades>";
-    const std::wstring trade = L"<T IsBuy=\"true\" EntryTime=\"2024.03.05 14:07\" ExitTime=\"2024.03.05 15:07\" "
-                               L"EntryPrice=\"1.1\" ExitPrice=\"1.2\" ProfitInPips=\"10\"/>";
+    const std::wstring trade =
+        L"<T IsBuy=\"true\" EntryTime=\"2024.03.05 14:07\" ExitTime=\"2024.03.05 15:07\" "
+        L"EntryPrice=\"1.1\" ExitPrice=\"1.2\" ProfitInPips=\"10\"/>";
     const size_t tradeCount = kSixteenMegabytes / trade.size();
     for (size_t i = 0; i < tradeCount; ++i) hugeTrades += trade;
     hugeTrades += L"</Trades>";
@@ -677,12 +703,15 @@ TEST_F(HostileCapture, PathsAndHandles) {
 
     std::vector<Case> cases = {
         {"CaptureCharts, a destroyed window and the desktop window",
-         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(staleHandle) + TargetElement(desktopHandle))); },
+         [&] {
+             return Send(L"CaptureCharts", charts(shots, TargetElement(staleHandle) + TargetElement(desktopHandle)));
+         },
          0, Box::None, L"", wholeFiles(shots, 2, 1)},
-        {"CaptureMetatrader, a destroyed window", [&] { return Send(L"CaptureMetatrader", terminal(shots, staleHandle)); },
-         0, Box::None, L"", wholeFiles(shots, 1, 1)},
-        {"CaptureCharts, windows 0, -1, INT_MAX and INT_MIN", [&] { return Send(L"CaptureCharts", charts(shots, oddHandles)); },
-         0, Box::None, L"", wholeFiles(shots, 4, 1)},
+        {"CaptureMetatrader, a destroyed window",
+         [&] { return Send(L"CaptureMetatrader", terminal(shots, staleHandle)); }, 0, Box::None, L"",
+         wholeFiles(shots, 1, 1)},
+        {"CaptureCharts, windows 0, -1, INT_MAX and INT_MIN",
+         [&] { return Send(L"CaptureCharts", charts(shots, oddHandles)); }, 0, Box::None, L"", wholeFiles(shots, 4, 1)},
 #ifdef _WIN64
         {"CaptureCharts, window 4294967295 on 64 bits",
          [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"4294967295"))); }, 0, Box::None, L"",
@@ -693,10 +722,11 @@ TEST_F(HostileCapture, PathsAndHandles) {
          Box::Plain},
 #endif
         {"CaptureCharts, window beyond 64 bits",
-         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"-9223372036854775809"))); },
-         kReportedError, Box::Plain},
-        {"CaptureCharts, 16 MB of trades", [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0") + hugeTrades)); },
-         0, Box::None, L"", [&] {
+         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"-9223372036854775809"))); }, kReportedError,
+         Box::Plain},
+        {"CaptureCharts, 16 MB of trades",
+         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0") + hugeTrades)); }, 0, Box::None, L"",
+         [&] {
              for (const std::wstring& name : FilesIn(shots)) {
                  if (!EndsWith(name, L".txt")) continue;
                  const std::vector<uint8_t> report = ReadWholeFile(shots + name);
@@ -704,25 +734,28 @@ TEST_F(HostileCapture, PathsAndHandles) {
              }
              wholeFiles(shots, 1, 1)();
          }},
-        {"CaptureCharts, 16 MB attribute", [&] {
+        {"CaptureCharts, 16 MB attribute",
+         [&] {
              return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"),
                                                   L"ImageAppPath=\"" + std::wstring(kSixteenMegabytes, L'p') + L"\""));
          },
          0, Box::None, L"", wholeFiles(shots, 1, 1)},
-        {"CaptureCharts, folder behind \\\\?\\", [&] { return Send(L"CaptureCharts", charts(prefixed, TargetElement(L"0"))); },
-         0, Box::None, L"", wholeFiles(folder + L"prefixed\\", 1, 1)},
+        {"CaptureCharts, folder behind \\\\?\\",
+         [&] { return Send(L"CaptureCharts", charts(prefixed, TargetElement(L"0"))); }, 0, Box::None, L"",
+         wholeFiles(folder + L"prefixed\\", 1, 1)},
         {"CaptureCharts, folder of 40,000 units",
          [&] { return Send(L"CaptureCharts", charts(tooLong, TargetElement(L"0"))); }, -1, Box::Zerka, saveFailure},
         {"CaptureCharts, \\\\?\\ folder of 40,000 units",
          [&] { return Send(L"CaptureCharts", charts(L"\\\\?\\" + tooLong, TargetElement(L"0"))); }, -1, Box::Zerka,
          saveFailure},
-        {"CaptureCharts, file name base of 40,000 units", [&] {
+        {"CaptureCharts, file name base of 40,000 units",
+         [&] {
              return Send(L"CaptureCharts",
                          charts(shots, TargetElement(L"0"), L"FileNameBase=\"" + std::wstring(40000, L'n') + L"\""));
          },
          -1, Box::Zerka, saveFailure},
-        {"CaptureCharts, folder is the device CON", [&] { return Send(L"CaptureCharts", charts(L"CON", TargetElement(L"0"))); },
-         -1, Box::Zerka, saveFailure},
+        {"CaptureCharts, folder is the device CON",
+         [&] { return Send(L"CaptureCharts", charts(L"CON", TargetElement(L"0"))); }, -1, Box::Zerka, saveFailure},
         {"CaptureCharts, folder is the device NUL in a folder",
          [&] { return Send(L"CaptureCharts", charts(folder + L"NUL", TargetElement(L"0"))); }, -1, Box::Zerka,
          saveFailure},
@@ -730,26 +763,33 @@ TEST_F(HostileCapture, PathsAndHandles) {
          [&] { return Send(L"CaptureCharts", charts(blockingFile, TargetElement(L"0"))); }, -1, Box::Zerka, saveFailure,
          [&] { EXPECT_EQ(ReadWholeFile(blockingFile).size(), 12u); }},
         {"CaptureCharts, a wait longer than the timer takes",
-         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"WaitAfterChartSizeChanged=\"4294967295\"")); },
+         [&] {
+             return Send(L"CaptureCharts",
+                         charts(shots, TargetElement(L"0"), L"WaitAfterChartSizeChanged=\"4294967295\""));
+         },
          -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
-        {"CaptureCharts, a description wider than the picture fails the capture", [&] {
+        {"CaptureCharts, a description wider than the picture fails the capture",
+         [&] {
              const std::wstring wide = L"<Target Symbol=\"X\" TimeframeText=\"" + std::wstring(500, L'W') +
                                        L"\" Window=\"" + desktopHandle + L"\"/>";
              return Send(L"CaptureCharts", charts(shots, wide, oneDay));
          },
          -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
         {"CaptureCharts, description font of NaN points",
-         [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), oneDay + L" ChartDescriptionFontSize=\"NaN\"")); },
+         [&] {
+             return Send(L"CaptureCharts",
+                         charts(shots, TargetElement(L"0"), oneDay + L" ChartDescriptionFontSize=\"NaN\""));
+         },
          -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
         {"CaptureCharts, save mode 7 delivers nothing",
          [&] { return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"SaveMode=\"7\"")); }, -1, Box::None,
          L"", wholeFiles(shots, 0, 0)},
-        {"CaptureMetatrader, windows 0", [&] { return Send(L"CaptureMetatrader", terminal(shots, L"0")); }, 0, Box::None,
-         L"", wholeFiles(shots, 1, 1)},
+        {"CaptureMetatrader, windows 0", [&] { return Send(L"CaptureMetatrader", terminal(shots, L"0")); }, 0,
+         Box::None, L"", wholeFiles(shots, 1, 1)},
         {"CaptureMetatrader, windows -1", [&] { return Send(L"CaptureMetatrader", terminal(shots, L"-1")); }, 0,
          Box::None, L"", wholeFiles(shots, 1, 1)},
-        {"CaptureMetatrader, folder of 40,000 units", [&] { return Send(L"CaptureMetatrader", terminal(tooLong, L"0")); },
-         -1, Box::Zerka, saveFailure},
+        {"CaptureMetatrader, folder of 40,000 units",
+         [&] { return Send(L"CaptureMetatrader", terminal(tooLong, L"0")); }, -1, Box::Zerka, saveFailure},
         {"CaptureMetatrader, a file where the folder is expected",
          [&] { return Send(L"CaptureMetatrader", terminal(blockingFile, L"0")); }, -1, Box::Zerka, saveFailure},
     };
@@ -771,19 +811,22 @@ TEST_F(HostileCapture, PathsAndHandles) {
         }
         EXPECT_EQ(pictures, 1u);
     };
-    cases.push_back({"CaptureCharts, a folder where the picture file is expected", [&] {
+    cases.push_back({"CaptureCharts, a folder where the picture file is expected",
+                     [&] {
                          CreateDirectoryW(shots.c_str(), nullptr);
                          for (const std::wstring& stamp : StampsAroundNow()) {
                              blockers.push_back(shots + L"blocked-" + stamp + L"-1.png");
                              blockers.push_back(shots + L"blocked-" + stamp + L"-.png");
                          }
                          for (const std::wstring& blocker : blockers) CreateDirectoryW(blocker.c_str(), nullptr);
-                         return Send(L"CaptureCharts", charts(shots, TargetElement(L"0"), L"FileNameBase=\"blocked-\""));
+                         return Send(L"CaptureCharts",
+                                     charts(shots, TargetElement(L"0"), L"FileNameBase=\"blocked-\""));
                      },
                      0, Box::None, L"", blockersStay});
-    cases.push_back({"CaptureMetatrader, a folder where the picture file is expected", [&] {
-                         return Send(L"CaptureMetatrader",
-                                     L"<MetatraderCaptureSetting SaveFolder=\"" + shots + L"\" FileNameBase=\"blocked-\"/>");
+    cases.push_back({"CaptureMetatrader, a folder where the picture file is expected",
+                     [&] {
+                         return Send(L"CaptureMetatrader", L"<MetatraderCaptureSetting SaveFolder=\"" + shots +
+                                                               L"\" FileNameBase=\"blocked-\"/>");
                      },
                      0, Box::None, L"", blockersStay});
     Run(cases);

@@ -128,8 +128,9 @@ public:
         const std::wstring trades =
             L"<Trades><T IsBuy=\"true\" EntryTime=\"2024.03.05 14:07\" ExitTime=\"2024.03.05 15:07\" "
             L"EntryPrice=\"1.1\" ExitPrice=\"1.2\" ProfitInPips=\"10\"/></Trades>";
-        const std::wstring common = L"WaitAfterChartSizeChanged=\"0\" ShowImageCopiedToClipboardMessage=\"false\" "
-                                    L"CursorTime=\"2024.03.05 14:07\"";
+        const std::wstring common =
+            L"WaitAfterChartSizeChanged=\"0\" ShowImageCopiedToClipboardMessage=\"false\" "
+            L"CursorTime=\"2024.03.05 14:07\"";
         captures_ = {
             ChartCaptureDocument(L"SaveFolder=\"" + folder_ + L"\" SaveMode=\"0\" " + common, targets + trades),
             ChartCaptureDocument(L"SaveFolder=\"" + folder_ + L"\" SaveMode=\"2\" " + common, targets + trades),

@@ -130,7 +130,8 @@ protected:
                     const std::wstring doomed = folder + L"d" + std::to_wstring(id) + L"-" + std::to_wstring(i);
                     WriteWholeFile(doomed, "x");
                     call.s1 = doomed.c_str();
-                    if (dll.Send(L"DeleteFile", call) != 0 || GetFileAttributesW(doomed.c_str()) != INVALID_FILE_ATTRIBUTES)
+                    if (dll.Send(L"DeleteFile", call) != 0 ||
+                        GetFileAttributesW(doomed.c_str()) != INVALID_FILE_ATTRIBUTES)
                         log.Fail(at + "DeleteFile");
                     break;
                 }
@@ -147,8 +148,10 @@ protected:
                     // Another thread may hold the clipboard at this moment: -1 is then the answer.
                     call.s1 = L"text from a thread";
                     const int result = dll.Send(L"SetClipboardText", call);
-                    if (result == -1) ++log.clipboardRefusals;
-                    else if (result != 0) log.Fail(at + "SetClipboardText gave " + std::to_string(result));
+                    if (result == -1)
+                        ++log.clipboardRefusals;
+                    else if (result != 0)
+                        log.Fail(at + "SetClipboardText gave " + std::to_string(result));
                     break;
                 }
                 case 6:
@@ -198,7 +201,8 @@ protected:
                             if (!defect.empty()) log.Fail(at + "picture " + defect);
                             DeleteFileW((shots + name).c_str());
                         }
-                        if (pictures != 1) log.Fail(at + "CaptureCharts wrote " + std::to_string(pictures) + " pictures");
+                        if (pictures != 1)
+                            log.Fail(at + "CaptureCharts wrote " + std::to_string(pictures) + " pictures");
                         ++log.captures;
                     }
                     break;
@@ -347,8 +351,8 @@ TEST_F(Threads, OthersGoOnWhileOneSitsInTheDispatchersBox) {
 }
 
 TEST_F(ThreadsWithCaptures, OthersGoOnWhileOneSitsInTheSaveFailureBox) {
-    const std::wstring unusable = ChartCaptureDocument(
-        L"SaveFolder=\"" + folder + std::wstring(40000, L'a') + L"\"", TargetElement(L"0"));
+    const std::wstring unusable =
+        ChartCaptureDocument(L"SaveFolder=\"" + folder + std::wstring(40000, L'a') + L"\"", TargetElement(L"0"));
     OthersGoOnWhileOneSitsInABox(
         dll,
         [&] {
