@@ -20,7 +20,7 @@ start_xvfb() {
   for display in $(seq 91 140); do
     [ -e "/tmp/.X$display-lock" ] && continue
     [ -e "/tmp/.X11-unix/X$display" ] && continue
-    Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$display" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     local i
     for i in $(seq 1 50); do
@@ -47,6 +47,40 @@ prepare_wine_prefix() {
   # test runner's output pipe and keep it open after the tests end.
   wineserver -p >/dev/null 2>&1 || true
   wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+  apply_wine_settings
+}
+
+# The registry values the tests need, imported again only when they change.
+# Font replacements: Wine knows none of the Windows faces the product names;
+# these map the faces of the documents' defaults and common choices to the
+# installed free fonts, and leave the dialog faces ("Segoe UI", "Meiryo UI")
+# unmapped so the product's own replacement rule is exercised.
+# Unmanaged windows: without a window manager under Xvfb every managed
+# dialog takes about 2 s to close.
+zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe note_tests.exe"
+# The capture tests, the demo and the capture benchmark, with their helpers.
+zerka_wine_unmanaged_programs+=" capture_tests.exe demo_terminal.exe capture_bench.exe opened_file_recorder.exe"
+zerka_wine_unmanaged_programs+=" clipboard_capture_child.exe"
+
+apply_wine_settings() {
+  local settings="$zerka_root/build/wine-settings.reg"
+  local applied="$WINEPREFIX/zerka-settings.applied"
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    printf '"Arial"="Liberation Sans"\r\n'
+    printf '"Times New Roman"="Liberation Serif"\r\n'
+    printf '"Courier New"="Liberation Mono"\r\n'
+    printf '"MS Gothic"="Noto Sans Mono CJK JP"\r\n'
+    local program
+    for program in $zerka_wine_unmanaged_programs; do
+      printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\r\n' "$program"
+      printf '"Managed"="N"\r\n'
+    done
+  } > "$settings"
+  if [ -f "$applied" ] && cmp -s "$settings" "$applied"; then return 0; fi
+  wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 </dev/null &&
+    cp "$settings" "$applied"
 }
 
 start_test_bed() {

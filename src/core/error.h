@@ -41,10 +41,4 @@ public:
     const char* kind() const noexcept override { return "InvalidOperationError"; }
 };
 
-class NotImplementedError : public Error {
-public:
-    using Error::Error;
-    const char* kind() const noexcept override { return "NotImplementedError"; }
-};
-
 }  // namespace zerka

@@ -4,6 +4,7 @@
 
 #include "host/command_registry.h"
 #include "host/handler_args.h"
+#include "notes/pixel_store.h"
 #include "platform/platform.h"
 #include "settings/report_format.h"
 
@@ -23,11 +24,13 @@ public:
 
     host::CommandRegistry& Registry() { return registry_; }
     settings::ReportFormatStore& ReportFormats() { return reportFormats_; }
+    notes::PixelStore& NotePixels() { return notePixels_; }
 
 private:
     platform::Services services_;
     host::CommandRegistry registry_;
     settings::ReportFormatStore reportFormats_;
+    notes::PixelStore notePixels_;
     // Last: its handlers refer to the members above.
     std::vector<host::CommandEntry> commands_;
 };

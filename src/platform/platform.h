@@ -50,8 +50,9 @@ public:
     virtual void Update(WindowHandle window) = 0;
     virtual bool IsEnabled(WindowHandle window) = 0;
     virtual void Enable(WindowHandle window, bool enabled) = 0;
-    // A synchronous keystroke message.
-    virtual void SendKeyMessage(WindowHandle window, uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+    // A synchronous keystroke message; lParam holds the keystroke flags as
+    // the system fills them, so a 64-bit LPARAM gets an empty upper half.
+    virtual void SendKeyMessage(WindowHandle window, uint32_t message, uint32_t wParam, uint32_t lParam) = 0;
     // RedrawWindow with no rectangle and no region.
     virtual void Redraw(WindowHandle window, uint32_t flags) = 0;
     virtual Rect ClientRect(WindowHandle window) = 0;
@@ -200,12 +201,80 @@ public:
     virtual Culture CurrentCulture() = 0;
 };
 
+// A text note as its editor window shows it.
+struct NoteFont {
+    std::u16string family;
+    float sizePoints = 0;  // finite and greater than 0
+    bool bold = false;
+    bool italic = false;
+};
+
+struct NoteLook {
+    NoteFont font;
+    std::u16string text;
+    uint32_t textColour = 0;  // opaque 0xAARRGGBB
+    uint32_t backColour = 0;  // opaque 0xAARRGGBB
+};
+
+// The note's text area as the text box paints it, without caret or
+// selection: width x height values 0xFFRRGGBB, rows top to bottom.
+struct NotePixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct NoteRequest {
+    NoteLook look;
+    int32_t width = 0;   // text area size asked for; the window's minimum
+    int32_t height = 0;  // size may make it larger
+    Point location;      // the text area's top-left corner on screen
+    Rect targetScreen;   // full bounds of the display the note belongs to
+};
+
+enum class NoteOutcome { Accepted, Cancelled, Deleted };
+
+struct NoteResult {
+    NoteOutcome outcome = NoteOutcome::Cancelled;
+    NoteLook look;       // as the window left it; the family is the one in use
+    Point location;      // the text area's top-left corner on screen
+    NotePixels image;    // the rendering, for an accepted note only
+};
+
+// The note editor window over a chart, and the coordinates it is placed in.
+class NoteEditor {
+public:
+    virtual ~NoteEditor() = default;
+    // Client point of `window` to screen and back; with no such window the
+    // point comes back unchanged.
+    virtual Point ClientToScreen(WindowHandle window, Point point) = 0;
+    virtual Point ScreenToClient(WindowHandle window, Point point) = 0;
+    // Full bounds of the display that contains the point, else the nearest.
+    virtual Rect DisplayBounds(Point screenPoint) = 0;
+    // Shows the editor modal, clamped to the target screen, until the user
+    // closes it; an accepted note with text comes back rendered, one accepted
+    // empty comes back Deleted. Raises when the font or window cannot be made.
+    virtual NoteResult Edit(const NoteRequest& request) = 0;
+    // Renders the note out of sight and reports it Accepted at the location
+    // asked for. Raises when the font, window or image cannot be made.
+    virtual NoteResult Render(const NoteRequest& request) = 0;
+};
+
 // Everything a command may touch, owned by whoever builds the module.
 struct Services {
-    Clipboard& clipboard;
+    Windows& windows;
+    MessagePump& pump;
+    Screen& screen;
+    Cursor& cursor;
+    Clock& clock;
     FileSystem& files;
+    Clipboard& clipboard;
+    Shell& shell;
     MessageBoxes& messageBoxes;
+    TextDrawing& text;
+    Dialogs& dialogs;
     Regional& regional;
+    NoteEditor& noteEditor;
 };
 
 }  // namespace zerka::platform

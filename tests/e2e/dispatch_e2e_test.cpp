@@ -78,12 +78,13 @@ TEST_F(Dispatch, ErrorIsShownInPlainMessageBoxAndAnswersMinusOne) {
     Call call;
     call.client = dll.OpenClient();
     MessageBoxWatcher watcher;
+    call.s1 = L"<ChartCaptureSetting";  // not well-formed
     EXPECT_EQ(dll.Send(L"CaptureCharts", call), -1);
     EXPECT_EQ(dll.Send(nullptr, call), -1);
 
     const auto seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].text, L"NotImplementedError: The command \"CaptureCharts\" is not implemented yet.");
+    EXPECT_EQ(seen[0].text.rfind(L"XmlError: ", 0), 0u) << seen[0].text.c_str();
     EXPECT_EQ(seen[1].text.rfind(L"ArgumentError: ", 0), 0u) << seen[1].text.c_str();
     for (const SeenMessageBox& box : seen) {
         EXPECT_EQ(box.caption, L"");

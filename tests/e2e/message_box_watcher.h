@@ -17,6 +17,7 @@ struct SeenMessageBox {
     std::wstring text;
     std::vector<std::wstring> buttons;
     bool hasIcon = false;
+    HWND owner = nullptr;
 };
 
 class MessageBoxWatcher {
@@ -77,6 +78,7 @@ private:
             if (dialog) {
                 SeenMessageBox box;
                 box.caption = TextOf(dialog);
+                box.owner = GetWindow(dialog, GW_OWNER);
                 box.text = TextOf(GetDlgItem(dialog, 0xFFFF));
                 EnumChildWindows(dialog, ReadChild, reinterpret_cast<LPARAM>(&box));
                 {

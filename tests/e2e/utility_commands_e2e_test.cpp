@@ -1,3 +1,4 @@
+#include "clipboard_holder.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
 
@@ -18,40 +19,6 @@ std::wstring ReadClipboardText() {
     CloseClipboard();
     return text;
 }
-
-// Another process that keeps the clipboard open while it lives.
-class ClipboardHolder {
-public:
-    ClipboardHolder() {
-        held_ = CreateEventW(nullptr, TRUE, FALSE, L"ZerkaTestClipboardHeld");
-        release_ = CreateEventW(nullptr, TRUE, FALSE, L"ZerkaTestClipboardRelease");
-        std::wstring commandLine =
-            L"\"" + ProgramFolder() + L"clipboard_holder.exe\" ZerkaTestClipboardHeld ZerkaTestClipboardRelease";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_);
-        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
-    }
-    ~ClipboardHolder() {
-        SetEvent(release_);
-        if (started_) {
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-        CloseHandle(held_);
-        CloseHandle(release_);
-    }
-    bool Holding() const { return holding_; }
-
-private:
-    HANDLE held_ = nullptr;
-    HANDLE release_ = nullptr;
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-    bool holding_ = false;
-};
 
 class UtilityCommands : public DllTest {
 protected:

@@ -4,24 +4,13 @@
 
 #include <windows.h>
 
+#include "zerka_exports.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace zerka::e2e {
-
-using GetVersionFunction = int(__stdcall*)(wchar_t*, int);
-using CommandFunction = int(__stdcall*)(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int, int,
-                                        int, double, double, double, wchar_t*, wchar_t*, wchar_t*, int*, int*, int*,
-                                        double*, double*, double*);
-
-#ifdef _WIN64
-inline constexpr const char* kGetVersionExport = "QuonExtension_GetVersion";
-inline constexpr const char* kCommandExport = "lIOO0Io11o111OIOI0IO0IO1o";
-#else
-inline constexpr const char* kGetVersionExport = "_QuonExtension_GetVersion@8";
-inline constexpr const char* kCommandExport = "_lIOO0Io11o111OIOI0IO0IO1o@92";
-#endif
 
 inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 

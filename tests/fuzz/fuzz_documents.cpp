@@ -1,9 +1,10 @@
-// Any text as a settings document: the reader, both documents and the report
-// built from them must end in a result or an Error, nothing else.
+// Any text as a settings or note document: the reader, the documents and the
+// report built from them must end in a result or an Error, nothing else.
 
 #include "capture/report.h"
 #include "core/error.h"
 #include "core/xml/xml_reader.h"
+#include "notes/note_document.h"
 #include "settings/capture_settings.h"
 
 #include <cstddef>
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto terminal = zerka::settings::MetatraderCaptureSetting::FromXml(root, options)) {
             zerka::capture::TerminalReportDocument(format, options.culture, *terminal);
         }
+    } catch (const zerka::Error&) {
+    }
+    try {
+        zerka::notes::ReadNoteDocument(text, options.culture);
     } catch (const zerka::Error&) {
     }
     return 0;

@@ -80,10 +80,11 @@ TEST(Dispatch, KnownCommandReachesItsHandler) {
 TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
     TestModule t;
     const auto client = t.Open();
-    EXPECT_EQ(t.Send(u"CaptureCharts", ForClient(client)), -1);
+    HandlerArgs args = ForClient(client);
+    args.s1 = u"<ChartCaptureSetting";  // not well-formed
+    EXPECT_EQ(t.Send(u"CaptureCharts", args), -1);
     ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0],
-              u"NotImplementedError: The command \"CaptureCharts\" is not implemented yet.");
+    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
 }
 
 TEST(Dispatch, NullCommandIsAnError) {
@@ -102,6 +103,9 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
         }
     } boxes;
     zerka::testing::FakePlatform fake;
-    zerka::module::Module module({fake.clipboard, fake.files, boxes, fake.regional});
+    zerka::platform::Services services = fake.Services();
+    zerka::module::Module module({services.windows, services.pump, services.screen, services.cursor, services.clock,
+                                  services.files, services.clipboard, services.shell, boxes, services.text,
+                                  services.dialogs, services.regional, services.noteEditor});
     EXPECT_EQ(module.Dispatch(nullptr, {}), -1);
 }

@@ -3,7 +3,9 @@
 
 #include "host/dispatch.h"
 #include "module/module.h"
+#include "fake_note_editor.h"
 #include "platform/platform.h"
+#include "recording_platform.h"
 
 #include <map>
 #include <string>
@@ -71,7 +73,14 @@ struct FakePlatform {
     FakeFileSystem files;
     FakeMessageBoxes messageBoxes;
     FakeRegional regional;
-    platform::Services Services() { return {clipboard, files, messageBoxes, regional}; }
+    FakeNoteEditor noteEditor;
+    // The interfaces the tests of this fake do not look at.
+    RecordingPlatform others;
+    platform::Services Services() {
+        return {others.windows, others.pump,  others.screen,  others.cursor,   others.clock,
+                files,          clipboard,    others.shell,   messageBoxes,    others.text,
+                others.dialogs, regional,     noteEditor};
+    }
 };
 
 // The module over fake platform services, with helpers to send commands.

@@ -1,0 +1,144 @@
+#include "capture/capture_metatrader.h"
+
+#include "capture/capture_messages.h"
+#include "capture/description.h"
+#include "capture/description_date.h"
+#include "capture/open_with_application.h"
+#include "capture/picture_delivery.h"
+#include "capture/placeholders.h"
+#include "capture/pointer_restorer.h"
+#include "capture/report.h"
+#include "capture/run_files.h"
+#include "capture/window_capture.h"
+#include "core/xml/xml_reader.h"
+#include "host/guards.h"
+#include "settings/capture_settings.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zerka::capture {
+
+namespace {
+
+using settings::MetatraderCaptureSetting;
+
+// A window's client rectangle with both corners in screen coordinates.
+platform::Rect ClientRectOnScreen(platform::Windows& windows, platform::WindowHandle window) {
+    const platform::Rect client = windows.ClientRect(window);
+    const platform::Point topLeft = windows.ClientToScreen(window, platform::Point{client.left, client.top});
+    const platform::Point bottomRight = windows.ClientToScreen(window, platform::Point{client.right, client.bottom});
+    return platform::Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// Where the chart lies within the captured window's picture.
+platform::Rect ChartDescriptionArea(platform::Windows& windows, const MetatraderCaptureSetting& setting) {
+    const platform::Rect chart = ClientRectOnScreen(windows, setting.ChartDescriptionWindow);
+    const platform::Rect captured = ClientRectOnScreen(windows, setting.Window);
+    const int64_t chartHeight = int64_t(chart.bottom) - chart.top;
+    const int32_t clientHeight = static_cast<int32_t>(std::clamp<int64_t>(chartHeight, INT32_MIN, INT32_MAX));
+    return DescriptionArea(int64_t(chart.left) - captured.left, int64_t(chart.top) - captured.top,
+                           int64_t(chart.right) - captured.left, MainAreaHeight(setting.ChartAreaHeight, clientHeight));
+}
+
+class TerminalCaptureRun {
+public:
+    TerminalCaptureRun(const platform::Services& services, const settings::ReportFormat& format, const Culture& culture,
+                       const MetatraderCaptureSetting& setting, std::u16string descriptionDate)
+        : services_(services),
+          format_(format),
+          culture_(culture),
+          setting_(setting),
+          descriptionDate_(std::move(descriptionDate)) {
+        rememberedPointer_ = services_.cursor.Position();
+        captureTime_ = services_.clock.LocalNow();
+        owner_ = services_.windows.Root(setting_.Window);
+    }
+
+    bool Run() { return CapturePhase() && DeliveryPhase(); }
+
+private:
+    bool CapturePhase() {
+        PointerRestorer pointer(services_.cursor, rememberedPointer_);
+        const bool captured = host::GuardPhase(services_.messageBoxes, kCaptureFailureText, owner_, [&] {
+            cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
+            report_ = TerminalReportDocument(format_, culture_, setting_);
+            services_.cursor.MoveTo(platform::Point{0, 0});
+            picture_ = CaptureWindowImage(services_, setting_.Window, false, 0, false);
+            if (setting_.PrintDescription) {
+                const DescriptionStyle style{
+                    platform::FontSpec{setting_.ChartDescriptionFontName, setting_.ChartDescriptionFontSize, true},
+                    setting_.ChartDescriptionColor, setting_.Background};
+                DrawChartDescription(services_.text, picture_, descriptionDate_, style,
+                                     ChartDescriptionArea(services_.windows, setting_));
+            }
+        });
+        if (!captured) picture_ = image::Image();
+        return captured;
+    }
+
+    bool DeliveryPhase() {
+        return host::GuardPhase(services_.messageBoxes, kTerminalSaveFailureText, owner_, [&] { Deliver(); });
+    }
+
+    void Deliver() {
+        const std::optional<std::u16string> folder =
+            ReplacePlaceholders(services_.shell, setting_.SaveFolder, setting_.Symbol, u"");
+        const ReportOutput report{cursorText_, report_, format_.WriteTexts()};
+        const ClipboardOutput clipboard{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage};
+        if (!folder) {
+            DeliverPicture(services_, owner_, picture_, u"", std::nullopt, report, clipboard);
+            return;
+        }
+        const std::u16string name = *ReplacePlaceholders(services_.shell, setting_.FileNameBase, setting_.Symbol, u"") +
+                                    FileTimeStamp(captureTime_);
+        const auto baseWith = [&](const std::u16string& suffix) { return JoinPath(*folder, name + suffix + u"-"); };
+        const std::u16string suffix = FreeRunSuffix(services_.files, [&](const std::u16string& candidate) {
+            std::vector<std::u16string> paths{baseWith(candidate) + u".png"};
+            if (format_.WriteTexts()) paths.push_back(baseWith(candidate) + u".txt");
+            return paths;
+        });
+        const std::u16string pathBase = baseWith(suffix);
+        DeliverPicture(services_, owner_, picture_, *folder, pathBase, report, clipboard);
+        OpenWithApplication(services_.shell, services_.files, services_.messageBoxes, owner_, pathBase,
+                            OpenSettings{setting_.OpenImageAfterCapture, setting_.ImageAppPath, setting_.TextAppPath},
+                            -1);
+    }
+
+    const platform::Services& services_;
+    const settings::ReportFormat& format_;
+    const Culture& culture_;
+    const MetatraderCaptureSetting& setting_;
+    const std::u16string descriptionDate_;
+    platform::Point rememberedPointer_;
+    DateTime captureTime_;
+    platform::WindowHandle owner_ = 0;
+    std::u16string cursorText_;
+    std::u16string report_;
+    image::Image picture_;
+};
+
+}  // namespace
+
+bool CaptureMetatrader(const platform::Services& services, const settings::ReportFormat& format,
+                       std::u16string_view settingsXml) {
+    const Culture culture = services.regional.CurrentCulture();
+    const std::optional<MetatraderCaptureSetting> setting =
+        MetatraderCaptureSetting::FromXml(xml::ParseDocument(settingsXml), settings::ReadOptions{culture});
+    if (!setting) return false;
+    std::optional<std::u16string> descriptionDate =
+        DescriptionDateFor(services, *setting, format.DateFormatText(), culture);
+    if (!descriptionDate) return false;
+    TerminalCaptureRun run(services, format, culture, *setting, std::move(*descriptionDate));
+    return run.Run();
+}
+
+int32_t CaptureMetatraderCommand(const platform::Services& services, settings::ReportFormatStore& formats,
+                                 const host::HandlerArgs& args) {
+    const settings::ReportFormat format = formats.ForClient(args.clientHandle);
+    return CaptureMetatrader(services, format, host::InputText(args.s1)) ? 0 : -1;
+}
+
+}  // namespace zerka::capture

@@ -1,0 +1,27 @@
+#include "capture/picture_delivery.h"
+
+#include "capture/clipboard_delivery.h"
+#include "capture/report.h"
+#include "capture/run_files.h"
+#include "core/image/png_writer.h"
+
+namespace zerka::capture {
+
+void DeliverPicture(const platform::Services& services, platform::WindowHandle owner, const image::Image& picture,
+                    const std::u16string& folder, const std::optional<std::u16string>& pathBase,
+                    const ReportOutput& report, const ClipboardOutput& clipboard) {
+    if (pathBase) {
+        services.files.CreateFolders(folder);
+        services.files.WriteNewFile(*pathBase + u".png", image::EncodePng(picture));
+        if (report.writeTexts) {
+            services.files.WriteNewFile(
+                *pathBase + u".txt", ReportFileBytes(ChartCapture::CombineReports(report.cursorText, report.document)));
+        }
+        return;
+    }
+    CopyToClipboard(services.clipboard, services.pump, picture, image::EncodePng(picture), report.cursorText,
+                    report.document, clipboard.horizontal, report.writeTexts);
+    if (clipboard.showCopiedMessage) ShowCopiedToClipboardMessage(services.messageBoxes, owner);
+}
+
+}  // namespace zerka::capture

@@ -1,0 +1,108 @@
+#include "capture/window_capture.h"
+
+#include <algorithm>
+
+namespace zerka::capture {
+
+namespace {
+
+constexpr uint32_t kShowMaximized = 3;
+// The show state that means "give nothing back".
+constexpr uint32_t kNothingToRestore = kShowMaximized;
+
+constexpr uint32_t kRedrawNowWithChildren = 0x1 | 0x80 | 0x100;  // invalidate, all children, update now
+
+struct KeyMessage {
+    uint32_t message;
+    uint32_t wParam;
+    uint32_t lParam;
+};
+
+// Left then Right, pressed and released: the chart redraws at its new size
+// and its scroll position ends where it was.
+constexpr KeyMessage kRedrawKeystrokes[] = {
+    {0x100, 0x25, 0x014B0001},
+    {0x101, 0x25, 0xC14B0001},
+    {0x100, 0x27, 0x014D0001},
+    {0x101, 0x27, 0xC14D0001},
+};
+
+// Gives the frame its remembered show state back when the capture ends,
+// however it ends. A frame that was maximised already is left maximised.
+class ShowStateRestorer {
+public:
+    ShowStateRestorer(platform::Windows& windows, platform::WindowHandle frame) : windows_(windows), frame_(frame) {}
+    ShowStateRestorer(const ShowStateRestorer&) = delete;
+    ShowStateRestorer& operator=(const ShowStateRestorer&) = delete;
+    ~ShowStateRestorer() {
+        if (previous_ == kNothingToRestore) return;
+        windows_.Show(frame_, previous_);
+        windows_.Update(frame_);
+    }
+
+    void Remember(uint32_t showState) { previous_ = showState; }
+
+private:
+    platform::Windows& windows_;
+    platform::WindowHandle frame_;
+    uint32_t previous_ = kNothingToRestore;
+};
+
+// Enables the drawing area for the keystrokes and gives the remembered
+// state back, also when a step in between raises.
+class EnabledForKeystrokes {
+public:
+    EnabledForKeystrokes(platform::Windows& windows, platform::WindowHandle window)
+        : windows_(windows), window_(window), wasEnabled_(windows.IsEnabled(window)) {
+        windows_.Enable(window_, true);
+    }
+    EnabledForKeystrokes(const EnabledForKeystrokes&) = delete;
+    EnabledForKeystrokes& operator=(const EnabledForKeystrokes&) = delete;
+    ~EnabledForKeystrokes() { windows_.Enable(window_, wasEnabled_); }
+
+private:
+    platform::Windows& windows_;
+    platform::WindowHandle window_;
+    bool wasEnabled_;
+};
+
+void ForceRedraw(const platform::Services& services, platform::WindowHandle drawArea, platform::WindowHandle frame) {
+    {
+        EnabledForKeystrokes enabled(services.windows, drawArea);
+        services.pump.ProcessPending();
+        for (const KeyMessage& key : kRedrawKeystrokes) {
+            services.windows.SendKeyMessage(drawArea, key.message, key.wParam, key.lParam);
+            services.pump.ProcessPending();
+        }
+    }
+    services.windows.Redraw(frame, kRedrawNowWithChildren);
+    services.pump.ProcessPending();
+}
+
+int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int64_t>(extent, 1, INT32_MAX)); }
+
+}  // namespace
+
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
+    platform::Windows& windows = services.windows;
+    const platform::WindowHandle frame = windows.Parent(drawArea);
+    ShowStateRestorer restorer(windows, frame);
+    if (maximizeWindow) {
+        restorer.Remember(windows.ShowState(frame));
+        windows.Show(frame, kShowMaximized);
+        windows.Update(frame);
+        services.pump.ProcessPending();
+        if (forceRedrawChart) ForceRedraw(services, drawArea, frame);
+        if (waitAfterWindowMaximized > 0) services.pump.WaitDispatching(waitAfterWindowMaximized);
+    }
+
+    const platform::Rect client = windows.ClientRect(drawArea);
+    const platform::Point origin = windows.ClientToScreen(drawArea, platform::Point{0, 0});
+    image::Image picture(AtLeastOne(int64_t(client.right) - client.left),
+                         AtLeastOne(int64_t(client.bottom) - client.top));
+    services.screen.Copy(picture, origin, client.right, client.bottom);
+    return picture;
+}
+
+}  // namespace zerka::capture

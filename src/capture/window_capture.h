@@ -1,0 +1,20 @@
+#pragma once
+// Turning a chart's drawing area into a picture of what the screen shows
+// over its client area.
+
+#include "platform/platform.h"
+#include "core/image/image.h"
+
+#include <cstdint>
+
+namespace zerka::capture {
+
+// With `maximizeWindow`, the chart's frame (the drawing area's parent) is
+// maximised, optionally made to redraw through a Left/Right keystroke pair,
+// and given `waitAfterWindowMaximized` ms to repaint; its previous show state
+// comes back on every path, also when the wait is refused. The picture is
+// the client size, at least 1 x 1, opaque where the screen was copied.
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart);
+
+}  // namespace zerka::capture

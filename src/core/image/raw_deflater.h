@@ -1,0 +1,39 @@
+#pragma once
+// A raw deflate stream (no zlib header or checksum: those are written once
+// for a whole picture) that deflates one strip of filtered rows at a time.
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zerka::image::png {
+
+struct DeflateEffort {
+    // deflateTune's lazy-match and chain limits.
+    int goodLength;
+    int maxLazy;
+    int niceLength;
+    int maxChain;
+};
+
+class RawDeflater {
+public:
+    RawDeflater();
+    ~RawDeflater();
+    RawDeflater(const RawDeflater&) = delete;
+    RawDeflater& operator=(const RawDeflater&) = delete;
+
+    // Deflates `size` bytes at `data` into `out` (replacing what it held),
+    // referring back into `dictionary` as if it came just before. Ends on a
+    // sync flush (byte-aligned, the stream stays open) or, when `last`,
+    // finishes the stream.
+    void Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
+                 const DeflateEffort& effort, std::vector<uint8_t>& out);
+
+private:
+    z_stream stream_{};
+};
+
+}  // namespace zerka::image::png

@@ -1,0 +1,631 @@
+#include "platform/win32/win32_note_window.h"
+
+#include "core/text/utf.h"
+#include "platform/win32/win32_error.h"
+#include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_modal.h"
+#include "platform/win32/win32_note_image.h"
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_window_class.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zerka::win32 {
+
+namespace {
+
+// The layout at 96 DPI.
+constexpr int kClientWidth = 196;
+constexpr int kClientHeight = 125;
+constexpr int kMinimumWindowWidth = 212;
+constexpr int kMinimumWindowHeight = 50;
+constexpr int kStripHeight = 24;
+constexpr int kButtonSize = 24;
+
+constexpr int kTypingLimit = 0x4000;
+constexpr BYTE kOpacity = 229;  // 0.9 of opaque, truncated as the toolkit does
+
+constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr COLORREF kFuchsia = RGB(255, 0, 255);
+constexpr COLORREF kGreen = RGB(0, 128, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kLightGray = RGB(211, 211, 211);
+constexpr COLORREF kDimGray = RGB(105, 105, 105);
+constexpr COLORREF kCadetBlue = RGB(95, 158, 160);
+
+constexpr int kTextBoxId = 100;
+enum class Action { Font, TextColour, BackColour, Fit, Accept, Cancel, Delete };
+
+struct ButtonSpec {
+    Action action;
+    int left;  // in the 196-pixel-wide strip
+    bool followsRightEdge;
+    const char16_t* face;
+    const char16_t* fontFace;
+    float fontPoints;
+    bool bold;
+    bool ownerDrawn;  // a push button shows neither a back nor a text colour
+    COLORREF textColour;
+    COLORREF backColour;  // COLOR_BTNFACE's colour where the face stays themed
+};
+
+// In tab order, after the text box.
+const ButtonSpec kButtons[] = {
+    {Action::Font, 0, false, u"A", u"Comic Sans MS", 10.0f, false, false, 0, 0},
+    {Action::TextColour, 24, false, u"A", u"Arial", 9.75f, true, true, kFuchsia, CLR_INVALID},
+    {Action::BackColour, 48, false, u"A", u"Arial", 9.75f, true, true, CLR_INVALID, kFuchsia},
+    {Action::Fit, 72, false, u"\u25A1", u"Meiryo UI", 9.0f, false, false, 0, 0},
+    {Action::Accept, 107, true, u"\u2714", u"Arial", 8.0f, false, true, kWhite, kGreen},
+    {Action::Cancel, 131, true, u"\u2716", u"Arial", 8.0f, false, true, kLightGray, kDimGray},
+    {Action::Delete, 172, true, u"\uE107", u"Segoe UI Symbol", 10.0f, false, true, kWhite, kCadetBlue},
+};
+constexpr size_t kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
+
+int ButtonId(size_t index) { return kTextBoxId + 1 + static_cast<int>(index); }
+
+constexpr DWORD kStyle = WS_POPUP | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_LAYERED | WS_EX_CONTROLPARENT;
+
+// NOTE: Under Wine, EDIT controls built or destroyed on several threads at
+// the same moment can hang or crash the process; note windows are built and
+// destroyed one at a time. Never held while a window is shown or its
+// messages are run.
+std::mutex& CreationLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+COLORREF ToColorRef(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+uint32_t ToArgb(COLORREF colour) {
+    return 0xFF000000u | (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+}
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+int ScreenDpi() { return DpiFor(nullptr); }
+
+LONG FontHeightPixels(float points, int dpi) {
+    return -static_cast<LONG>(std::lround(static_cast<double>(points) * dpi / 72.0));
+}
+
+// U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
+// delete sign that a replacement face can draw.
+std::u16string DeleteFace() {
+    constexpr char16_t kSymbolFace[] = u"Segoe UI Symbol";
+    if (GdiFaceExists(kSymbolFace)) return u"\uE107";
+    for (const char16_t* candidate : {u"\u232B", u"\u2421", u"\u2717", u"\u00D7"}) {
+        if (GdiFaceDraws(ResolveGdiFace(kSymbolFace, candidate), candidate)) return candidate;
+    }
+    return u"x";
+}
+
+}  // namespace
+
+struct NoteWindowState {
+    int dpi = 96;
+    HWND window = nullptr;
+    HWND textBox = nullptr;
+    std::array<HWND, kButtonCount> buttons{};
+    std::array<Font, kButtonCount> buttonFonts;
+    std::array<std::u16string, kButtonCount> buttonFaces;
+
+    LOGFONTW logFont{};
+    platform::NoteFont noteFont;
+    Font textFont;
+    COLORREF textColour = 0;
+    COLORREF backColour = 0;
+    Brush backBrush;
+
+    bool dragging = false;
+    POINT dragOrigin{};
+    POINT dragWindowOrigin{};
+
+    bool finished = false;
+    platform::NoteOutcome outcome = platform::NoteOutcome::Cancelled;
+    platform::NotePixels image;
+    // Why an accepted note could not be rendered, raised once the loop ends.
+    std::exception_ptr failure;
+
+    Brush windowBrush;
+    std::unique_ptr<WindowClass> windowClass;
+
+    SIZE MinimumSize() const { return {ScaleToDpi(kMinimumWindowWidth, dpi), ScaleToDpi(kMinimumWindowHeight, dpi)}; }
+};
+
+namespace {
+
+void LayOut(NoteWindowState& state) {
+    RECT client{};
+    GetClientRect(state.window, &client);
+    const int strip = ScaleToDpi(kStripHeight, state.dpi);
+    const int button = ScaleToDpi(kButtonSize, state.dpi);
+    MoveWindow(state.textBox, 0, strip, Width(client), std::max(0, Height(client) - strip), TRUE);
+    for (size_t i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        const int left = spec.followsRightEdge ? Width(client) - ScaleToDpi(kClientWidth - spec.left, state.dpi)
+                                               : ScaleToDpi(spec.left, state.dpi);
+        MoveWindow(state.buttons[i], left, 0, button, button, TRUE);
+    }
+}
+
+std::u16string TextOf(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    std::u16string text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
+    const int copied = GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()), length + 1);
+    text.resize(static_cast<size_t>(std::max(copied, 0)));
+    return text;
+}
+
+void ApplyFont(NoteWindowState& state, const LOGFONTW& logFont, const platform::NoteFont& noteFont) {
+    Font font(CreateFontIndirectW(&logFont));
+    if (!font) ThrowLastError("Creating the note's font " + text::Utf16ToUtf8(noteFont.family));
+    SendMessageW(state.textBox, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    state.textFont = std::move(font);
+    state.logFont = logFont;
+    state.noteFont = noteFont;
+}
+
+void ApplyColours(NoteWindowState& state, COLORREF text, COLORREF back) {
+    Brush brush(CreateSolidBrush(back));
+    if (!brush) ThrowLastError("Creating the note's back colour brush");
+    state.textColour = text;
+    state.backColour = back;
+    state.backBrush = std::move(brush);
+    InvalidateRect(state.textBox, nullptr, TRUE);
+}
+
+// The text box paints itself, without caret or selection, into an image of
+// its text area.
+platform::NotePixels DrawImageCore(NoteWindowState& state) {
+    const HWND focus = GetFocus();
+    if (focus == state.textBox || (focus && IsChild(state.window, focus))) {
+        SetFocus(state.buttons[static_cast<size_t>(Action::Accept)]);
+    }
+    RedrawWindow(state.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT box{};
+    GetWindowRect(state.textBox, &box);
+    const int width = std::max(1, Width(box) - GetSystemMetrics(SM_CXVSCROLL));
+    const int height = std::max(1, Height(box));
+    return PaintTextArea(state.textBox, width, height);
+}
+
+// The closing rule. Runs inside the window's messages, so nothing may leave it.
+void Close(NoteWindowState& state, platform::NoteOutcome outcome) noexcept {
+    if (state.finished) return;
+    if (outcome == platform::NoteOutcome::Accepted) {
+        if (GetWindowTextLengthW(state.textBox) == 0) {
+            outcome = platform::NoteOutcome::Deleted;
+        } else {
+            try {
+                state.image = DrawImageCore(state);
+            } catch (...) {
+                state.failure = std::current_exception();
+            }
+        }
+    }
+    SetWindowPos(state.window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    state.outcome = outcome;
+    state.finished = true;
+}
+
+void SetTextAreaSize(NoteWindowState& state, int width, int height) {
+    RECT window{};
+    RECT box{};
+    GetWindowRect(state.window, &window);
+    GetWindowRect(state.textBox, &box);
+    const int64_t newWidth =
+        int64_t{Width(window)} - Width(box) + GetSystemMetrics(SM_CXVSCROLL) + static_cast<int64_t>(width);
+    const int64_t newHeight = int64_t{Height(window)} - Height(box) + static_cast<int64_t>(height);
+    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
+    SetWindowPos(state.window, nullptr, 0, 0, clamp(newWidth), clamp(newHeight),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ChooseNoteFont(NoteWindowState& state) {
+    LOGFONTW chosen = state.logFont;
+    CHOOSEFONTW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = state.window;
+    dialog.lpLogFont = &chosen;
+    dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    dialog.rgbColors = state.textColour;
+    if (!ChooseFontW(&dialog)) return;
+    platform::NoteFont font;
+    font.family = Utf16(chosen.lfFaceName);
+    font.sizePoints = dialog.iPointSize > 0 ? static_cast<float>(dialog.iPointSize) / 10.0f
+                                            : std::abs(static_cast<float>(chosen.lfHeight)) * 72.0f / state.dpi;
+    font.bold = chosen.lfWeight >= FW_BOLD;
+    font.italic = chosen.lfItalic != 0;
+    ApplyFont(state, chosen, font);
+}
+
+void ChooseNoteColour(NoteWindowState& state, bool text) {
+    static COLORREF customColours[16] = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
+                                         kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite};
+    CHOOSECOLORW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = state.window;
+    dialog.rgbResult = text ? state.textColour : state.backColour;
+    dialog.lpCustColors = customColours;
+    dialog.Flags = CC_RGBINIT;
+    if (!ChooseColorW(&dialog)) return;
+    if (text) {
+        ApplyColours(state, dialog.rgbResult, state.backColour);
+    } else {
+        ApplyColours(state, state.textColour, dialog.rgbResult);
+    }
+}
+
+// DrawText with the edit control's formatting and no prefix characters,
+// without word breaks: lines end at the text's own line breaks only.
+void FitToText(NoteWindowState& state) {
+    const std::u16string text = TextOf(state.textBox);
+    RECT client{};
+    GetClientRect(state.textBox, &client);
+    RECT measured{0, 0, Width(client), Height(client) + 1000};
+    WindowDc dc(state.textBox);
+    if (!dc) ThrowLastError("Measuring the note's text");
+    Selection selected(dc.Get(), state.textFont.Get());
+    DrawTextW(dc.Get(), reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &measured,
+              DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
+    SetTextAreaSize(state, Width(measured), Height(measured));
+}
+
+void RunAction(NoteWindowState& state, Action action) {
+    switch (action) {
+        case Action::Font: ChooseNoteFont(state); break;
+        case Action::TextColour: ChooseNoteColour(state, true); break;
+        case Action::BackColour: ChooseNoteColour(state, false); break;
+        case Action::Fit: FitToText(state); break;
+        case Action::Accept: Close(state, platform::NoteOutcome::Accepted); break;
+        case Action::Cancel: Close(state, platform::NoteOutcome::Cancelled); break;
+        case Action::Delete: Close(state, platform::NoteOutcome::Deleted); break;
+    }
+}
+
+void DrawButton(NoteWindowState& state, const DRAWITEMSTRUCT& item, size_t index) {
+    const ButtonSpec& spec = kButtons[index];
+    RECT bounds = item.rcItem;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const COLORREF back = spec.backColour == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : spec.backColour;
+    const COLORREF text = spec.textColour == CLR_INVALID ? GetSysColor(COLOR_BTNTEXT) : spec.textColour;
+    Brush brush(CreateSolidBrush(back));
+    FillRect(item.hDC, &bounds, brush ? brush.Get() : GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(item.hDC, &bounds, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    if (pressed) OffsetRect(&bounds, 1, 1);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, text);
+    {
+        Selection selected(item.hDC, state.buttonFonts[index].Get());
+        DrawTextW(item.hDC, Wide(state.buttonFaces[index]), -1, &bounds,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    if (item.itemState & ODS_FOCUS) {
+        RECT focus = item.rcItem;
+        InflateRect(&focus, -3, -3);
+        DrawFocusRect(item.hDC, &focus);
+    }
+}
+
+bool IsModifierDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+// Keys seen before the controls: Escape alone cancels, Ctrl+Enter accepts,
+// Tab moves on from the text box (which would otherwise type a tab).
+// True when the key was taken.
+bool PreviewKey(NoteWindowState& state, const MSG& message) {
+    if (message.message != WM_KEYDOWN) return false;
+    if (message.hwnd != state.window && !IsChild(state.window, message.hwnd)) return false;
+    const bool control = IsModifierDown(VK_CONTROL);
+    const bool shift = IsModifierDown(VK_SHIFT);
+    const bool alt = IsModifierDown(VK_MENU);
+    switch (message.wParam) {
+        case VK_ESCAPE:
+            // NOTE: A multi-line EDIT that has seen dialog navigation closes
+            // its parent on Escape; with a modifier held, Escape does nothing.
+            if (!(control || shift || alt)) Close(state, platform::NoteOutcome::Cancelled);
+            return true;
+        case VK_RETURN:
+            if (!control || shift || alt) return false;
+            Close(state, platform::NoteOutcome::Accepted);
+            return true;
+        case VK_TAB:
+            if (control || alt || message.hwnd != state.textBox) return false;
+            if (HWND next = GetNextDlgTabItem(state.window, state.textBox, shift)) SetFocus(next);
+            return true;
+    }
+    return false;
+}
+
+thread_local NoteWindowState* tPreviewing = nullptr;
+
+LRESULT CALLBACK KeyPreviewHook(int code, WPARAM removal, LPARAM lParam) {
+    if (code == HC_ACTION && removal == PM_REMOVE && tPreviewing) {
+        auto* message = reinterpret_cast<MSG*>(lParam);
+        if (PreviewKey(*tPreviewing, *message)) message->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, removal, lParam);
+}
+
+// Key preview for the time of one modal loop on this thread.
+class KeyPreview {
+public:
+    explicit KeyPreview(NoteWindowState& state)
+        : previous_(std::exchange(tPreviewing, &state)),
+          hook_(SetWindowsHookExW(WH_GETMESSAGE, KeyPreviewHook, nullptr, GetCurrentThreadId())) {
+        if (!hook_) {
+            tPreviewing = previous_;
+            ThrowLastError("Watching the note window's keys");
+        }
+    }
+    ~KeyPreview() {
+        UnhookWindowsHookEx(hook_);
+        tPreviewing = previous_;
+    }
+    KeyPreview(const KeyPreview&) = delete;
+    KeyPreview& operator=(const KeyPreview&) = delete;
+
+private:
+    NoteWindowState* previous_;
+    HHOOK hook_;
+};
+
+LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            const SIZE minimum = state.MinimumSize();
+            info->ptMinTrackSize = {minimum.cx, minimum.cy};
+            return 0;
+        }
+        case WM_WINDOWPOSCHANGING: {
+            // The minimum size holds for the program's own resizing too.
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (!(position->flags & SWP_NOSIZE)) {
+                const SIZE minimum = state.MinimumSize();
+                position->cx = std::max<int>(position->cx, minimum.cx);
+                position->cy = std::max<int>(position->cy, minimum.cy);
+            }
+            break;
+        }
+        case WM_SIZE:
+            if (state.textBox) LayOut(state);
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED) {
+                const int id = LOWORD(wParam);
+                if (id > kTextBoxId && id <= kTextBoxId + static_cast<int>(kButtonCount)) {
+                    try {
+                        RunAction(state, kButtons[static_cast<size_t>(id - kTextBoxId - 1)].action);
+                    } catch (...) {
+                        // A font, colour or fit that could not be applied
+                        // leaves the note as it was.
+                    }
+                }
+                return 0;
+            }
+            break;
+        case WM_CTLCOLOREDIT:
+            if (reinterpret_cast<HWND>(lParam) == state.textBox) {
+                HDC dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, state.textColour);
+                SetBkColor(dc, state.backColour);
+                return reinterpret_cast<LRESULT>(state.backBrush.Get());
+            }
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            const int index = static_cast<int>(item->CtlID) - kTextBoxId - 1;
+            if (item->CtlType == ODT_BUTTON && index >= 0 && index < static_cast<int>(kButtonCount)) {
+                DrawButton(state, *item, static_cast<size_t>(index));
+                return TRUE;
+            }
+            break;
+        }
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            RECT bounds{};
+            GetWindowRect(window, &bounds);
+            GetCursorPos(&state.dragOrigin);
+            state.dragWindowOrigin = {bounds.left, bounds.top};
+            state.dragging = true;
+            SetCapture(window);
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (state.dragging && GetCapture() == window) {
+                POINT mouse{};
+                GetCursorPos(&mouse);
+                SetWindowPos(window, nullptr, mouse.x + state.dragWindowOrigin.x - state.dragOrigin.x,
+                             mouse.y + state.dragWindowOrigin.y - state.dragOrigin.y, 0, 0,
+                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            if (state.dragging) ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            state.dragging = false;
+            return 0;
+        case WM_CLOSE:
+            // Closed by other means than its buttons and keys.
+            Close(state, platform::NoteOutcome::Cancelled);
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* state = reinterpret_cast<NoteWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!state) return DefWindowProcW(window, message, wParam, lParam);
+    return HandleMessage(*state, window, message, wParam, lParam);
+}
+
+LOGFONTW LogFontOf(const platform::NoteFont& font, const std::u16string& face, int dpi) {
+    LOGFONTW logFont{};
+    logFont.lfHeight = FontHeightPixels(font.sizePoints, dpi);
+    logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = font.italic ? TRUE : FALSE;
+    logFont.lfCharSet = DEFAULT_CHARSET;
+    logFont.lfOutPrecision = OUT_TT_PRECIS;
+    logFont.lfQuality = CLEARTYPE_QUALITY;
+    const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
+    std::memcpy(logFont.lfFaceName, face.c_str(), length * sizeof(char16_t));
+    return logFont;
+}
+
+HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::u16string& text, DWORD style, int id,
+                   const char* step) {
+    HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
+    if (!control) ThrowLastError(step);
+    return control;
+}
+
+void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& look, HWND owner) {
+    RECT outer{0, 0, ScaleToDpi(kClientWidth, state.dpi), ScaleToDpi(kClientHeight, state.dpi)};
+    AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
+    state.window = CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
+                                   Height(outer), owner, nullptr, ThisModule(), &state);
+    if (!state.window) ThrowLastError("Creating the note window");
+    SetLayeredWindowAttributes(state.window, 0, kOpacity, LWA_ALPHA);
+
+    state.textBox = CreateControl(state, L"EDIT", u"",
+                                  ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
+                                  "Creating the note's text box");
+    // Only typing and pasting are limited; the text set here stays whole.
+    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
+    // after creation, it keeps it.
+    SendMessageW(state.textBox, EM_SETLIMITTEXT, kTypingLimit, 0);
+    if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
+
+    for (size_t i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        // A face that draws the button's sign, where the named one is missing.
+        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
+        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
+        const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
+        state.buttons[i] = CreateControl(state, L"BUTTON", state.buttonFaces[i], style, ButtonId(i),
+                                         "Creating a note button");
+        SendMessageW(state.buttons[i], WM_SETFONT, reinterpret_cast<WPARAM>(state.buttonFonts[i].Get()), FALSE);
+    }
+}
+
+}  // namespace
+
+NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std::make_unique<NoteWindowState>()) {
+    NoteWindowState& state = *state_;
+    state.dpi = ScreenDpi();
+    state.windowBrush.Reset(CreateSolidBrush(kSilver));
+    if (!state.windowBrush) ThrowLastError("Creating the note window's back colour brush");
+    state.windowClass = std::make_unique<WindowClass>(L"ZerkaNote", NoteWindowProcedure, state.windowBrush.Get());
+    const std::lock_guard<std::mutex> lock(CreationLock());
+    try {
+        CreateWindowAndControls(state, look, owner);
+        const std::u16string face = ResolveGdiFace(look.font.family);
+        platform::NoteFont font = look.font;
+        font.family = face;
+        ApplyFont(state, LogFontOf(look.font, face, state.dpi), font);
+        ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
+        LayOut(state);
+    } catch (...) {
+        if (state.window) DestroyWindow(state.window);
+        throw;
+    }
+}
+
+NoteWindow::~NoteWindow() {
+    const std::lock_guard<std::mutex> lock(CreationLock());
+    if (state_->window) DestroyWindow(state_->window);
+}
+
+HWND NoteWindow::Handle() const { return state_->window; }
+
+void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
+
+POINT NoteWindow::TextBoxScreenLocation() const {
+    RECT box{};
+    GetWindowRect(state_->textBox, &box);
+    return {box.left, box.top};
+}
+
+void NoteWindow::SetTextBoxScreenLocation(POINT location) {
+    RECT window{};
+    GetWindowRect(state_->window, &window);
+    const POINT corner = TextBoxScreenLocation();
+    const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    SetWindowPos(state_->window, nullptr, clamp(int64_t{location.x} + window.left - corner.x),
+                 clamp(int64_t{location.y} + window.top - corner.y), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+platform::NoteOutcome NoteWindow::ShowModal(const RECT& targetScreen) {
+    NoteWindowState& state = *state_;
+    RECT bounds{};
+    GetWindowRect(state.window, &bounds);
+    const int left = std::max<int>(bounds.left, targetScreen.left);
+    const int top = std::max<int>(bounds.top, targetScreen.top);
+    // Beyond the right or bottom edge the window is made smaller, not moved.
+    const int right = std::min(left + Width(bounds), std::max<int>(targetScreen.right, left));
+    const int bottom = std::min(top + Height(bounds), std::max<int>(targetScreen.bottom, top));
+    SetWindowPos(state.window, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    HWND owner = GetWindow(state.window, GW_OWNER);
+    ShowWindow(state.window, SW_SHOW);
+    SetForegroundWindow(state.window);
+    SetFocus(state.textBox);
+    SendMessageW(state.textBox, EM_SETSEL, 0, -1);
+    {
+        KeyPreview preview(state);
+        RunModalLoop(state.window, owner, [&state] { return state.finished; });
+    }
+    if (!state.finished) Close(state, platform::NoteOutcome::Cancelled);
+    ShowWindow(state.window, SW_HIDE);
+    if (state.failure) std::rethrow_exception(state.failure);
+    return state.outcome;
+}
+
+void NoteWindow::RenderUnseen() {
+    NoteWindowState& state = *state_;
+    constexpr int kAway = 30000;
+    RECT bounds{};
+    GetWindowRect(state.window, &bounds);
+    SetWindowPos(state.window, nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(state.window, SW_SHOWNOACTIVATE);
+    UpdateWindow(state.window);
+    state.image = DrawImageCore(state);
+    ShowWindow(state.window, SW_HIDE);
+    SetWindowPos(state.window, nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    state.outcome = platform::NoteOutcome::Accepted;
+    state.finished = true;
+}
+
+platform::NoteLook NoteWindow::Look() const {
+    platform::NoteLook look;
+    look.font = state_->noteFont;
+    look.text = TextOf(state_->textBox);
+    look.textColour = ToArgb(state_->textColour);
+    look.backColour = ToArgb(state_->backColour);
+    return look;
+}
+
+platform::NotePixels NoteWindow::TakeImage() { return std::move(state_->image); }
+
+}  // namespace zerka::win32

@@ -1,0 +1,119 @@
+#pragma once
+// What the capture tests share: settings documents, the run's files found by
+// their time stamp, pictures read back from files and the clipboard, and a
+// fixture with a configured client, a folder of its own and a box watcher.
+
+#include "message_box_watcher.h"
+#include "png_reader.h"
+#include "terminal_standin.h"
+#include "zerka_dll.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zerka::e2e {
+
+// A settings document written attribute by attribute, as a terminal program
+// would build it.
+class SettingsDocument {
+public:
+    explicit SettingsDocument(std::wstring root = L"ChartCaptureSetting") : root_(std::move(root)) {}
+
+    SettingsDocument& Set(const std::wstring& name, const std::wstring& value);
+    // A Target element; extra attributes and inner XML (a Texts element) as given.
+    SettingsDocument& AddTarget(HWND window, const std::wstring& symbol, const std::wstring& timeframe,
+                                const std::wstring& extraAttributes = L"", const std::wstring& innerXml = L"");
+    SettingsDocument& AddChild(const std::wstring& xml);
+    std::wstring Xml() const;
+
+    static std::wstring Escape(const std::wstring& text);
+
+private:
+    std::wstring root_;
+    std::vector<std::pair<std::wstring, std::wstring>> attributes_;
+    std::vector<std::wstring> children_;
+};
+
+// The time stamp of file names, "yyyyMMdd-HHmmss", of a local time.
+std::wstring FileStamp(const SYSTEMTIME& local);
+// Every stamp from the second of `from` to the second of `to`, both included.
+std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME& to);
+SYSTEMTIME LocalNow();
+SYSTEMTIME SecondsLater(const SYSTEMTIME& local, int seconds);
+
+std::vector<uint8_t> ReadBytes(const std::wstring& path);
+bool WriteBytes(const std::wstring& path, const std::string& bytes);
+bool Exists(const std::wstring& path);
+// File names (not paths) directly inside a folder, sorted.
+std::vector<std::wstring> FilesIn(const std::wstring& folder);
+void RemoveTree(const std::wstring& folder);
+std::string Utf8(const std::wstring& text);
+
+// What the clipboard holds now.
+struct ClipboardContents {
+    std::vector<UINT> formats;
+    std::optional<std::wstring> text;         // CF_UNICODETEXT
+    std::optional<std::vector<uint8_t>> png;  // the registered "PNG" format
+    DecodedPng dib;                           // CF_DIB as pixels, alpha forced to 0xFF
+    bool Has(UINT format) const;
+    std::string Describe() const;  // the formats by name, for failure messages
+};
+ClipboardContents ReadClipboard();
+void EmptyTheClipboard();
+
+// Where a picture's pixels differ from what a stand-in chart shows. `origin` is
+// where the chart's picture lies in `png`, `size` the size it was captured at.
+struct PixelComparison {
+    size_t differing = 0;
+    RECT bounds{LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};  // of the differing pixels, in chart coordinates
+    std::wstring first;                                   // the first difference, described
+};
+PixelComparison CompareWithChart(const DecodedPng& png, POINT origin, SIZE size, const ChartSpec& spec);
+
+// The show state that GetWindowPlacement reports.
+UINT ShowState(HWND window);
+
+class CaptureTest : public DllTest {
+protected:
+    // Report format of the fixture's client: dates "yyyy.MM.dd", words Buy and
+    // Sell, TAB, the full trade line, 5 decimals, report texts on.
+    static constexpr int kFormatChoices = 0x00000200;
+    static constexpr int kDigitsAndWriteTexts = 0x105;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sends "CaptureCharts" with the document; flags the run when the DLL does not
+    // have the command yet, so the reason for every later failure is plain.
+    int Capture(const std::wstring& xml, int onClient = -1);
+
+    std::vector<SeenMessageBox> Boxes() { return watcher_->Seen(); }
+
+    int client = -1;
+    std::wstring folder;  // with a trailing backslash; its name holds a space
+    std::unique_ptr<MessageBoxWatcher> watcher_;
+
+private:
+    bool toldMissingCommand_ = false;
+};
+
+// The capture commands' message texts, up to the error's own message.
+inline constexpr wchar_t kCaptureFailed[] =
+    L"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
+inline constexpr wchar_t kSaveFailed[] =
+    L"Failed to save the capture to the file.\r\nチャートをファイルに保存できませんでした。\r\n";
+inline constexpr wchar_t kOpenFailed[] =
+    L"Failed to open the image or text file with the "
+    L"application.\r\n画像ファイル、またはテキストファイルを開けませんでした。\r\n";
+inline constexpr wchar_t kCopiedToClipboard[] =
+    L"Image, texts and trades have been copied to the "
+    L"clipboard.\r\n\r\n画像、テキスト、トレードがクリップボードにコピーされました。";
+
+}  // namespace zerka::e2e

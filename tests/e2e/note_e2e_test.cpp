@@ -1,0 +1,544 @@
+// The note commands through the DLL's exports, against real windows: the
+// unseen rendering, the editor driven by real keys and clicks from a watcher
+// thread, and fetching the kept pixels.
+
+#include "date_picker_watcher.h"
+#include "message_box_watcher.h"
+#include "zerka_dll.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zerka::e2e::Call;
+using zerka::e2e::ClassName;
+using zerka::e2e::ClickCentre;
+using zerka::e2e::TypeKey;
+
+constexpr wchar_t kUntouchedUnit = L'#';
+constexpr int kUntouchedInt = 0x5A5A5A5A;
+constexpr uint32_t kUntouchedPixel = 0x12345678;
+
+// What one note command wrote.
+struct NoteOutputs {
+    int result = 0;
+    std::array<wchar_t, 256> so1, so2, so3;
+    int io1 = kUntouchedInt, io2 = kUntouchedInt, io3 = kUntouchedInt;
+    double do1 = 0, do2 = 0, do3 = 0;
+
+    int Width() const { return static_cast<int>(do2) >> 16; }
+    int Height() const { return static_cast<int>(do2) & 0xFFFF; }
+    int X() const { return io2 >> 16; }
+    int Y() const { return static_cast<int16_t>(io2 & 0xFFFF); }
+};
+
+// A chart stand-in: a plain window whose client area starts at a known
+// screen point.
+class Chart {
+public:
+    explicit Chart(POINT origin) {
+        window_ = CreateWindowExW(0, L"STATIC", L"chart", WS_POPUP | WS_VISIBLE, origin.x, origin.y, 1000, 700,
+                                  nullptr, nullptr, nullptr, nullptr);
+    }
+    ~Chart() { DestroyWindow(window_); }
+    std::wstring Handle() const { return std::to_wstring(reinterpret_cast<uintptr_t>(window_)); }
+
+private:
+    HWND window_;
+};
+
+// The note window this process shows, found by its class.
+BOOL CALLBACK FindNoteWindow(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassName(window).rfind(L"ZerkaNote", 0) == 0) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForNoteWindow() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    HWND window = nullptr;
+    while (!window && std::chrono::steady_clock::now() < deadline) {
+        EnumWindows(FindNoteWindow, reinterpret_cast<LPARAM>(&window));
+        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return window;
+}
+
+bool ClosesWithin(HWND window, int milliseconds) {
+    for (int waited = 0; waited < milliseconds; waited += 10) {
+        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// The editor's controls as a user sees them.
+struct EditorSeen {
+    HWND window = nullptr;
+    HWND textBox = nullptr;
+    std::vector<HWND> buttons;  // left to right: font, text colour, back colour, fit, OK, cancel, delete
+    RECT bounds{};
+    LONG_PTR style = 0;
+    LONG_PTR exStyle = 0;
+    BYTE alpha = 0;
+    LONG_PTR textBoxStyle = 0;
+    LRESULT typingLimit = 0;
+    RECT textArea{};  // the text box's client area
+    bool closedByAction = false;
+};
+
+void Read(HWND window, EditorSeen& seen) {
+    seen.window = window;
+    GetWindowRect(window, &seen.bounds);
+    seen.style = GetWindowLongPtrW(window, GWL_STYLE);
+    seen.exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(window, nullptr, &seen.alpha, &flags);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::wstring kind = ClassName(child);
+        if (_wcsicmp(kind.c_str(), L"Edit") == 0) seen.textBox = child;
+        if (_wcsicmp(kind.c_str(), L"Button") == 0) seen.buttons.push_back(child);
+    }
+    if (seen.textBox) {
+        seen.textBoxStyle = GetWindowLongPtrW(seen.textBox, GWL_STYLE);
+        seen.typingLimit = SendMessageW(seen.textBox, EM_GETLIMITTEXT, 0, 0);
+        GetClientRect(seen.textBox, &seen.textArea);
+    }
+    std::sort(seen.buttons.begin(), seen.buttons.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+}
+
+enum Button { kFont, kTextColour, kBackColour, kFit, kOk, kCancel, kDelete };
+
+void Press(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (WORD key : keys) {
+        INPUT down{};
+        down.type = INPUT_KEYBOARD;
+        down.ki.wVk = key;
+        inputs.push_back(down);
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        INPUT up{};
+        up.type = INPUT_KEYBOARD;
+        up.ki.wVk = *key;
+        up.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(up);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void Type(const std::string& upperCaseLetters) {
+    for (char c : upperCaseLetters) TypeKey(static_cast<WORD>(c));
+}
+
+// Lets the editor's thread take the input sent so far.
+void Settle() { Sleep(150); }
+
+class NoteTest : public zerka::e2e::DllTest {
+protected:
+    NoteOutputs Send(const wchar_t* command, const std::wstring& document, int capacity = 256) {
+        NoteOutputs out;
+        out.so1.fill(kUntouchedUnit);
+        out.so2.fill(kUntouchedUnit);
+        out.so3.fill(kUntouchedUnit);
+        Call call;
+        call.client = client;
+        call.s1 = document.c_str();
+        call.i1 = call.i2 = call.i3 = capacity;
+        call.so1 = out.so1.data();
+        call.so2 = out.so2.data();
+        call.so3 = out.so3.data();
+        call.io1 = &out.io1;
+        call.io2 = &out.io2;
+        call.io3 = &out.io3;
+        call.do1 = &out.do1;
+        call.do2 = &out.do2;
+        call.do3 = &out.do3;
+        out.result = dll.Send(command, call);
+        return out;
+    }
+    NoteOutputs Render(const std::wstring& attributes) { return Send(L"RenderMultilineText", Note(attributes)); }
+
+    // Shows the editor on this thread while a watcher thread acts on it; the
+    // editor is closed with WM_CLOSE if the action leaves it open.
+    NoteOutputs Edit(const std::wstring& attributes, const std::function<void(EditorSeen&)>& act, EditorSeen& seen) {
+        std::thread watcher([&] {
+            HWND window = WaitForNoteWindow();
+            if (!window) return;
+            Settle();
+            Read(window, seen);
+            act(seen);
+            seen.closedByAction = ClosesWithin(window, 3000);
+            if (!seen.closedByAction) PostMessageW(window, WM_CLOSE, 0, 0);
+        });
+        NoteOutputs out = Send(L"EditMultilineText", Note(attributes));
+        watcher.join();
+        return out;
+    }
+
+    static std::wstring Note(const std::wstring& attributes) {
+        return L"<EditMultilineText ImageDirectory='C:\\notes' " + attributes + L"/>";
+    }
+
+    // The kept pixels in a buffer of `capacity` values.
+    std::vector<uint32_t> Fetch(int capacity, int emptyAfter = 0, int key = 0, int* result = nullptr) {
+        std::vector<uint32_t> buffer(static_cast<size_t>(std::max(capacity, 1)), kUntouchedPixel);
+        Call call;
+        call.client = client;
+        call.io1 = reinterpret_cast<int*>(buffer.data());
+        call.i1 = capacity;
+        call.i2 = emptyAfter;
+        call.i3 = key;
+        const int fetched = dll.Send(L"GetLastRenderedImage", call);
+        if (result) *result = fetched;
+        return buffer;
+    }
+
+    int client = dll.OpenClient();
+};
+
+std::wstring Base64Of(const std::string& ascii) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::wstring out;
+    for (size_t i = 0; i < ascii.size(); i += 3) {
+        uint32_t chunk = static_cast<uint8_t>(ascii[i]) << 16;
+        if (i + 1 < ascii.size()) chunk |= static_cast<uint8_t>(ascii[i + 1]) << 8;
+        if (i + 2 < ascii.size()) chunk |= static_cast<uint8_t>(ascii[i + 2]);
+        out += alphabet[(chunk >> 18) & 63];
+        out += alphabet[(chunk >> 12) & 63];
+        out += i + 1 < ascii.size() ? alphabet[(chunk >> 6) & 63] : L'=';
+        out += i + 2 < ascii.size() ? alphabet[chunk & 63] : L'=';
+    }
+    return out;
+}
+
+// The frame the note window puts around its client area.
+RECT NoteFrame() {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, WS_POPUP | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+    return frame;  // left and top negative
+}
+
+}  // namespace
+
+TEST_F(NoteTest, RenderGivesExactlyTheTextAreaInTheBackColour) {
+    const NoteOutputs out = Render(L"X='400' Y='300' Width='300' Height='100' Background='1193046'");
+    ASSERT_EQ(out.result, 0);
+    EXPECT_EQ(out.Width(), 300);
+    EXPECT_EQ(out.Height(), 100);
+    EXPECT_EQ(out.do3, static_cast<double>(static_cast<int32_t>(0xFF123456)));
+    EXPECT_EQ(std::wstring(out.so2.data()).empty(), false);
+    EXPECT_EQ(std::wstring(out.so3.data()).size(), 40u);
+
+    int result = -5;
+    const std::vector<uint32_t> pixels = Fetch(300 * 100 + 10, 0, 0, &result);
+    ASSERT_EQ(result, 0);
+    for (const size_t corner : {size_t{0}, size_t{299}, size_t{300 * 99}, size_t{300 * 100 - 1}}) {
+        EXPECT_EQ(pixels[corner], 0xFF123456u) << corner;
+    }
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.begin() + 300 * 100, [](uint32_t p) { return p == 0xFF123456; }));
+    EXPECT_EQ(pixels[300 * 100], kUntouchedPixel);  // exactly W x H values
+}
+
+TEST_F(NoteTest, RenderDrawsTheTextInItsColour) {
+    const NoteOutputs out = Render(L"X='0' Y='0' Width='300' Height='100' Anchor='0' TextColor='16711680'"
+                                   L" Background='16777215' FontSize='28' FontBold='true' UserText='" +
+                                   Base64Of("WWW\r\nMMM") + L"'");
+    ASSERT_EQ(out.result, 0);
+    EXPECT_EQ(std::wstring(out.so1.data()), Base64Of("WWW\r\nMMM"));
+    EXPECT_EQ(out.io1, 0x8000 | 1);
+    EXPECT_EQ(out.io3, static_cast<int32_t>(0xFFFF0000));
+    EXPECT_EQ(out.do1, 28.0);
+    const std::vector<uint32_t> pixels = Fetch(300 * 100);
+    const auto red = std::count(pixels.begin(), pixels.end(), 0xFFFF0000u);
+    const auto white = std::count(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+    EXPECT_GT(red, 200);
+    EXPECT_GT(white, 300 * 100 / 2);
+    EXPECT_EQ(pixels[300 * 100 - 1], 0xFFFFFFFFu);  // the text starts at the top left
+    // Both lines are drawn: red in the upper and the lower half of the text.
+    const auto redInRows = [&](int from, int to) {
+        return std::count(pixels.begin() + from * 300, pixels.begin() + to * 300, 0xFFFF0000u);
+    };
+    EXPECT_GT(redInRows(0, 40), 50);
+    EXPECT_GT(redInRows(40, 100), 50);
+}
+
+TEST_F(NoteTest, TheMinimumWindowSizeKeepsASmallNoteLarger) {
+    const RECT frame = NoteFrame();
+    const int minimumWidth = 212 - (frame.right - frame.left) - GetSystemMetrics(SM_CXVSCROLL);
+    const NoteOutputs out = Render(L"X='100' Y='100' Width='50' Height='5' Anchor='0'");
+    ASSERT_EQ(out.result, 0);
+    EXPECT_EQ(out.Width(), minimumWidth);
+    EXPECT_EQ(out.Height(), std::max<int>(5, 50 - (frame.bottom - frame.top) - 24));
+    int result = -5;
+    const std::vector<uint32_t> pixels = Fetch(out.Width() * out.Height() + 1, 1, 0, &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(pixels[static_cast<size_t>(out.Width() * out.Height() - 1)], 0xFF00FFFFu);  // default cyan
+    EXPECT_EQ(pixels[static_cast<size_t>(out.Width() * out.Height())], kUntouchedPixel);
+}
+
+TEST_F(NoteTest, RenderReportsTheDocumentsAnchorPointNotTheHiddenPlace) {
+    Chart chart({120, 80});
+    const NoteOutputs out =
+        Render(L"X='500' Y='300' Width='300' Height='100' Anchor='4' Window='" + chart.Handle() + L"'");
+    ASSERT_EQ(out.result, 0);
+    EXPECT_EQ(out.io2, 32768300);
+    EXPECT_EQ(out.do2, static_cast<double>((300 << 16) | 100));
+    EXPECT_EQ(out.io1, 0x8000 | (4 << 2));
+    // Without a window the points are screen points and come back the same.
+    const NoteOutputs screen = Render(L"X='70000' Y='5' Width='300' Height='100' Anchor='0'");
+    ASSERT_EQ(screen.result, 0);
+    EXPECT_EQ(screen.io2, static_cast<int32_t>((70000u << 16) | 5u));
+}
+
+TEST_F(NoteTest, RefusedAndFailedDocumentsWriteNothing) {
+    const NoteOutputs refused = Render(L"X='-1' Y='0' Width='300' Height='100'");
+    EXPECT_EQ(refused.result, -1);
+    EXPECT_EQ(refused.io1, kUntouchedInt);
+    EXPECT_EQ(refused.so1[0], kUntouchedUnit);
+
+    zerka::e2e::MessageBoxWatcher boxes;
+    const NoteOutputs noFont = Render(L"X='0' Y='0' Width='300' Height='100' FontSize='0'");
+    EXPECT_EQ(noFont.result, -1);
+    EXPECT_EQ(noFont.io1, kUntouchedInt);
+    const NoteOutputs tooLarge = Render(L"X='0' Y='0' Width='2000000000' Height='3000'");
+    EXPECT_EQ(tooLarge.result, -1);
+    EXPECT_EQ(tooLarge.io1, kUntouchedInt);
+    EXPECT_EQ(boxes.Seen().size(), 2u);
+}
+
+TEST_F(NoteTest, FetchCopiesKeysAndEmpties) {
+    ASSERT_EQ(Render(L"X='0' Y='0' Width='300' Height='100' Background='16777215'").result, 0);
+    const int count = 300 * 100;
+    int result = -5;
+    Fetch(count, 1, 0, &result);
+    ASSERT_EQ(result, 0);
+    Fetch(count, 0, 0, &result);
+    EXPECT_EQ(result, 1);
+
+    ASSERT_EQ(Render(L"X='0' Y='0' Width='300' Height='100' Background='16777215'").result, 0);
+    std::vector<uint32_t> keyed = Fetch(count + 2, 0, static_cast<int>(0xFFFFFFFFu), &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(std::all_of(keyed.begin(), keyed.begin() + count, [](uint32_t p) { return p == 0x00FFFFFF; }));
+    EXPECT_EQ(keyed[count], kUntouchedPixel);
+    std::vector<uint32_t> keyOff = Fetch(10, 0, 0x00FFFFFF, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(keyOff[0], 0xFFFFFFFFu);
+    Call noBuffer;
+    noBuffer.client = client;
+    noBuffer.i1 = 10;
+    EXPECT_EQ(dll.Send(L"GetLastRenderedImage", noBuffer), 1);
+}
+
+TEST_F(NoteTest, EditorLooksAsLaidOut) {
+    EditorSeen seen;
+    const NoteOutputs out = Edit(L"X='300' Y='300' Width='300' Height='100'", [](EditorSeen&) {}, seen);
+    ASSERT_NE(seen.window, nullptr);
+    EXPECT_FALSE(seen.style & WS_CAPTION);
+    EXPECT_TRUE(seen.style & WS_THICKFRAME);
+    EXPECT_TRUE(seen.exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(seen.exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_TRUE(seen.exStyle & WS_EX_LAYERED);
+    EXPECT_EQ(seen.alpha, 229);
+    ASSERT_EQ(seen.buttons.size(), 7u);
+    ASSERT_NE(seen.textBox, nullptr);
+    EXPECT_TRUE(seen.textBoxStyle & WS_VSCROLL);
+    EXPECT_FALSE(seen.textBoxStyle & WS_BORDER);
+    EXPECT_EQ(seen.typingLimit, 0x4000);
+    EXPECT_EQ(seen.textArea.right, 300);
+    EXPECT_EQ(seen.textArea.bottom, 100);
+    EXPECT_FALSE(seen.closedByAction);
+    EXPECT_EQ(out.result, 0);  // closed by other means: cancelled
+    EXPECT_EQ(out.io1, 0);
+}
+
+TEST_F(NoteTest, KeysCloseTheEditorOnlyWithTheirModifiers) {
+    struct Case {
+        const char* name;
+        std::vector<WORD> keys;
+        bool closes;
+        int result;
+        int io1;
+    };
+    const Case cases[] = {
+        {"Escape", {VK_ESCAPE}, true, 0, 0},
+        {"Shift+Escape", {VK_SHIFT, VK_ESCAPE}, false, 0, 0},
+        {"Ctrl+Enter", {VK_CONTROL, VK_RETURN}, true, 0, 0x8000 | (8 << 2)},
+        {"Ctrl+Shift+Enter", {VK_CONTROL, VK_SHIFT, VK_RETURN}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EditorSeen seen;
+        const NoteOutputs out = Edit(
+            L"X='300' Y='300' Width='300' Height='100'",
+            [&](EditorSeen&) {
+                Type("HELLO");
+                Settle();
+                if (c.keys.size() == 1) Press({c.keys[0]});
+                if (c.keys.size() == 2) Press({c.keys[0], c.keys[1]});
+                if (c.keys.size() == 3) Press({c.keys[0], c.keys[1], c.keys[2]});
+            },
+            seen);
+        EXPECT_EQ(seen.closedByAction, c.closes) << c.name;
+        EXPECT_EQ(out.result, c.result) << c.name;
+        EXPECT_EQ(out.io1, c.io1) << c.name;
+        if (c.io1 != 0) {
+            EXPECT_EQ(std::wstring(out.so1.data()), Base64Of("hello")) << c.name;
+        }
+    }
+}
+
+TEST_F(NoteTest, ButtonsAcceptCancelAndDelete) {
+    struct Case {
+        const char* name;
+        bool typeText;
+        Button button;
+        int result;
+        int io1;
+    };
+    const Case cases[] = {
+        {"OK with text", true, kOk, 0, 0x8000 | (8 << 2)},
+        {"OK without text", false, kOk, 0x8000, kUntouchedInt},
+        {"Cancel", true, kCancel, 0, 0},
+        {"Delete", true, kDelete, 0x8000, kUntouchedInt},
+    };
+    for (const Case& c : cases) {
+        EditorSeen seen;
+        const NoteOutputs out = Edit(
+            L"X='300' Y='300' Width='300' Height='100'",
+            [&](EditorSeen& editor) {
+                if (c.typeText) Type("ABC");
+                Settle();
+                if (editor.buttons.size() == 7) ClickCentre(editor.buttons[static_cast<size_t>(c.button)]);
+            },
+            seen);
+        EXPECT_TRUE(seen.closedByAction) << c.name;
+        EXPECT_EQ(out.result, c.result) << c.name;
+        EXPECT_EQ(out.io1, c.io1) << c.name;
+    }
+}
+
+TEST_F(NoteTest, AcceptedEditKeepsThePixelsWithoutSelection) {
+    // The text box selects its whole text when it takes the focus; the
+    // rendering must not show that selection.
+    EditorSeen seen;
+    const NoteOutputs out = Edit(L"X='300' Y='300' Width='300' Height='100' Background='16777215' TextColor='0'"
+                                 L" UserText='" + Base64Of("III") + L"'",
+                                 [](EditorSeen&) { Press({VK_CONTROL, VK_RETURN}); }, seen);
+    ASSERT_EQ(out.result, 0);
+    ASSERT_EQ(out.Width(), 300);
+    ASSERT_EQ(out.Height(), 100);
+    const std::vector<uint32_t> pixels = Fetch(300 * 100);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t highlightPixel =
+        0xFF000000u | (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), highlightPixel), 0);
+    int darkColumns = 0;
+    for (int x = 0; x < 300; ++x) {
+        bool dark = false;
+        for (int y = 0; y < 100; ++y) dark = dark || (pixels[static_cast<size_t>(y * 300 + x)] & 0xFF) < 0x80;
+        darkColumns += dark ? 1 : 0;
+    }
+    EXPECT_GT(darkColumns, 0);
+    EXPECT_LT(darkColumns, 30);
+}
+
+TEST_F(NoteTest, FitMakesTheTextAreaAsLargeAsTheText) {
+    EditorSeen seen;
+    const std::wstring text = Base64Of("a much longer first line\r\nb\r\nc");
+    const NoteOutputs out = Edit(
+        L"X='300' Y='300' Width='600' Height='300' Anchor='0' UserText='" + text + L"'",
+        [](EditorSeen& editor) {
+            if (editor.buttons.size() != 7) return;
+            ClickCentre(editor.buttons[kFit]);
+            Settle();
+            ClickCentre(editor.buttons[kOk]);
+        },
+        seen);
+    ASSERT_EQ(out.result, 0);
+    EXPECT_EQ(std::wstring(out.so1.data()), text);
+    // Three lines of 20-point text, and the long line's width: far less than asked for.
+    EXPECT_GT(out.Width(), 150);
+    EXPECT_LT(out.Width(), 500);
+    EXPECT_GT(out.Height(), 3 * 20);
+    EXPECT_LT(out.Height(), 3 * 45);
+}
+
+TEST_F(NoteTest, ModalEditorIsClampedToItsScreen) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const RECT frame = NoteFrame();
+    // Beyond the right edge: narrower, not moved.
+    EditorSeen right;
+    const NoteOutputs narrowed = Edit(L"X='" + std::to_wstring(screenWidth - 250) +
+                                          L"' Y='300' Width='300' Height='100' Anchor='0' UserText='eA=='",
+                                      [](EditorSeen& editor) { ClickCentre(editor.buttons.at(kOk)); }, right);
+    ASSERT_EQ(narrowed.result, 0);
+    EXPECT_EQ(right.bounds.right, screenWidth);
+    EXPECT_EQ(narrowed.Width(), 250 - frame.right - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_EQ(narrowed.X(), screenWidth - 250);
+    // Beyond the left edge: moved, keeping its size.
+    EditorSeen left;
+    const NoteOutputs moved = Edit(L"X='10' Y='300' Width='300' Height='100' Anchor='4' UserText='eA=='",
+                                   [](EditorSeen& editor) { ClickCentre(editor.buttons.at(kOk)); }, left);
+    ASSERT_EQ(moved.result, 0);
+    EXPECT_EQ(left.bounds.left, 0);
+    EXPECT_EQ(moved.Width(), 300);
+    EXPECT_EQ(moved.X(), 300 - frame.left);  // the text area now starts at the frame's width
+    EXPECT_EQ(moved.Y(), 300);
+}
+
+TEST_F(NoteTest, NotesRenderOnSeveralThreadsAtOnce) {
+    // Their windows are built one at a time; the renderings themselves overlap.
+    std::vector<std::thread> threads;
+    std::array<int, 4> results{};
+    for (size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 5; ++round) {
+                const NoteOutputs out = Render(L"X='0' Y='0' Width='200' Height='50' UserText='" +
+                                               Base64Of("thread " + std::to_string(i)) + L"'");
+                results[i] += out.result == 0 && out.Width() == 200 ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int done : results) EXPECT_EQ(done, 5);
+}
+
+TEST_F(NoteTest, TextOfSeveralMegabytesArrivesWhole) {
+    // Wine's EDIT takes about 36 s for 3 MB of text; 1 MB shows the same rule.
+    for (size_t size : {size_t{40} << 10, size_t{1} << 20}) {
+        std::string text;
+        while (text.size() < size) text += "0123456789abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+        const std::wstring encoded = Base64Of(text);
+        int flags = 0;
+        std::vector<wchar_t> so1(encoded.size() * 2, kUntouchedUnit);
+        Call call;
+        call.client = client;
+        const std::wstring document = Note(L"X='0' Y='0' Width='300' Height='100' UserText='" + encoded + L"'");
+        call.s1 = document.c_str();
+        call.i1 = static_cast<int>(so1.size());
+        call.so1 = so1.data();
+        call.io1 = &flags;
+        ASSERT_EQ(dll.Send(L"RenderMultilineText", call), 0);
+        EXPECT_EQ(flags, 0x8000 | (8 << 2));
+        const std::wstring written(so1.data());
+        EXPECT_EQ(written.size(), encoded.size()) << size;
+        EXPECT_TRUE(written == encoded) << "the text of " << size << " bytes came back changed";
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// A stand-in for the terminal's windows: a top-level frame > MDI client > one
+// chart frame (MDI child) per chart > one drawing area each. The drawing areas
+// paint content a test knows pixel for pixel, or a realistic chart. Everything
+// lives on the thread that built the stand-in; a capture command dispatches its
+// messages while it waits, as it does the terminal's.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zerka::e2e {
+
+enum class ChartLook {
+    Pattern,  // red from the chart's colour, green = x mod 256, blue = y mod 256
+    Solid,    // the chart's colour everywhere
+    BusyTop,  // the pattern in the upper half of the area, the chart's colour below
+    Candles,  // grid, candles, price and time axes with text on the chart's colour
+};
+
+struct ChartSpec {
+    ChartLook look = ChartLook::Pattern;
+    COLORREF colour = RGB(0x40, 0, 0);
+    std::wstring symbol = L"EURUSD";
+    std::wstring timeframe = L"H1";
+};
+
+// One keystroke message as a window received it, with the pointer position at
+// that moment.
+struct KeyMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    POINT cursor{};
+};
+
+struct StandinWindows;
+
+class TerminalStandin {
+public:
+    // mdiClientSize is the client area of the MDI client, which is also what the
+    // drawing area of a maximised chart covers. Charts start in the normal state,
+    // tiled over the MDI client.
+    TerminalStandin(const std::vector<ChartSpec>& charts, SIZE mdiClientSize);
+    ~TerminalStandin();
+    TerminalStandin(const TerminalStandin&) = delete;
+    TerminalStandin& operator=(const TerminalStandin&) = delete;
+
+    HWND Frame() const;
+    HWND MdiClient() const;
+    size_t ChartCount() const;
+    HWND ChartFrame(size_t chart) const;
+    HWND DrawingArea(size_t chart) const;
+    const ChartSpec& Spec(size_t chart) const;
+    SIZE MdiClientSize() const;
+
+    // A handle as the documents write it: the decimal value of the handle.
+    static std::wstring HandleText(HWND window);
+
+    const std::vector<KeyMessage>& DrawingAreaKeys(size_t chart) const;
+    const std::vector<KeyMessage>& ChartFrameKeys(size_t chart) const;
+    const std::vector<KeyMessage>& FrameKeys() const;
+    void ClearKeys();
+
+    // The colour (0x00RRGGBB) that a drawing area of the given client size shows
+    // at (x, y) in one of the known looks; not meaningful for Candles.
+    static uint32_t KnownPixel(const ChartSpec& spec, int x, int y, SIZE area);
+
+    // Dispatches every message waiting for this thread, then paints what is due.
+    void PumpMessages() const;
+
+    // Destroys the chart's frame once this thread has dispatched messages for the
+    // given time, e.g. while a capture waits.
+    void DestroyChartAfter(size_t chart, UINT milliseconds);
+
+private:
+    // Kept apart so the window procedures reach it through GWLP_USERDATA.
+    std::unique_ptr<StandinWindows> windows_;
+};
+
+}  // namespace zerka::e2e

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""tools/install against fake terminal data folders under a fake Wine prefix:
+the DLL by the MQL4 or MQL5 folder, the dry run, the choice from the list,
+and files the user changed."""
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+INSTALL = ROOT / "tools" / "install"
+SAMPLES = sorted(p.stem for p in (ROOT / "mql" / "Scripts").glob("*.mq5"))
+INDICATORS = sorted(p.stem for p in (ROOT / "mql" / "Indicators").glob("*.mq5"))
+
+failures = 0
+
+
+def expect(condition, what):
+    global failures
+    if not condition:
+        failures += 1
+        print(f"FAIL {what}")
+
+
+def installed(language, extension):
+    """Paths below MQL4 or MQL5 that an install puts there."""
+    return (["Libraries/ZerkaExtension.dll", "Include/ZerkaExtension.mqh"]
+            + [f"Scripts/{name}.{extension}" for name in SAMPLES]
+            + [f"Indicators/{name}.{extension}" for name in INDICATORS])
+
+
+def tree(folder):
+    return sorted(str(p.relative_to(folder)) for p in folder.rglob("*") if p.is_file())
+
+
+with tempfile.TemporaryDirectory() as temp:
+    temp = pathlib.Path(temp)
+    prefix = temp / "prefix"
+    terminals = prefix / "drive_c/users/trader/AppData/Roaming/MetaQuotes/Terminal"
+    mt4 = terminals / "A1B2C3"
+    mt5 = terminals / "D4E5F6"
+    portable = prefix / "drive_c/Program Files/Portable Terminal"
+    for folder in (mt4 / "MQL4", mt5 / "MQL5", portable / "MQL5", terminals / "Common" / "Files"):
+        folder.mkdir(parents=True)
+    dll32, dll64 = temp / "dll32.dll", temp / "dll64.dll"
+    dll32.write_bytes(b"32-bit DLL, first build")
+    dll64.write_bytes(b"64-bit DLL")
+    env = dict(os.environ, WINEPREFIX=str(prefix), ZERKA_WIN32_DLL=str(dll32), ZERKA_WIN64_DLL=str(dll64))
+
+    def run(*args, stdin="", extra=None):
+        return subprocess.run([str(INSTALL), *map(str, args)], input=stdin, capture_output=True, text=True,
+                              env=dict(env, **(extra or {})))
+
+    # A dry run says what it would copy where, and copies nothing.
+    before = tree(prefix)
+    result = run("--dry-run", mt4)
+    expect(result.returncode == 0, f"dry run exits 0: {result.stderr}")
+    for path in installed("MQL4", "mq4"):
+        expect(f"would copy  {mt4 / 'MQL4' / path} (new)" in result.stdout, f"dry run names {path}")
+    expect(tree(prefix) == before, "dry run leaves the data folders alone")
+
+    # A real install: the 32-bit DLL and .mq4 programs into MQL4, and a manifest.
+    result = run(mt4)
+    expect(result.returncode == 0, f"install exits 0: {result.stderr}")
+    expect(tree(mt4) == sorted(f"MQL4/{p}" for p in installed("MQL4", "mq4") + ["Libraries/ZerkaExtension.installed"]),
+           f"MQL4 holds what was installed: {tree(mt4)}")
+    expect((mt4 / "MQL4/Libraries/ZerkaExtension.dll").read_bytes() == dll32.read_bytes(), "MQL4 gets the 32-bit DLL")
+    sample = mt4 / f"MQL4/Scripts/{SAMPLES[0]}.mq4"
+    expect(sample.read_bytes() == (ROOT / f"mql/Scripts/{SAMPLES[0]}.mq5").read_bytes(), "samples copied unchanged")
+
+    result = run(mt4)
+    expect(result.stdout.count("up to date") == len(installed("MQL4", "mq4")), f"second run changes nothing:\n{result.stdout}")
+
+    # A new build replaces the DLL; a sample the user edited is kept, and said so.
+    dll32.write_bytes(b"32-bit DLL, second build")
+    sample.write_text("// my own version\n")
+    dry = run("--dry-run", mt4)
+    expect(f"would copy  {mt4 / 'MQL4/Libraries/ZerkaExtension.dll'} (update)" in dry.stdout, "dry run: DLL update")
+    expect(f"KEPT        {sample}" in dry.stdout, f"dry run names the edited sample as kept:\n{dry.stdout}")
+    result = run(mt4)
+    expect((mt4 / "MQL4/Libraries/ZerkaExtension.dll").read_bytes() == dll32.read_bytes(), "the DLL is updated")
+    expect(sample.read_text() == "// my own version\n", "the edited sample is not overwritten")
+    expect(f"KEPT        {sample}" in result.stdout and "1 file(s) kept" in result.stdout,
+           f"the install names the kept sample:\n{result.stdout}")
+    result = run(mt4)
+    expect(f"KEPT        {sample}" in result.stdout, "the edited sample stays kept on the next run")
+
+    # --force replaces it and keeps the user's version beside it.
+    result = run("--force", mt4)
+    expect(sample.read_bytes() == (ROOT / f"mql/Scripts/{SAMPLES[0]}.mq5").read_bytes(), "--force replaces")
+    expect(pathlib.Path(f"{sample}.bak").read_text() == "// my own version\n", "--force keeps the old one as .bak")
+
+    # A file the installer never put there counts as the user's.
+    (portable / "MQL5/Include").mkdir(parents=True)
+    (portable / "MQL5/Include/ZerkaExtension.mqh").write_text("// older copy\n")
+
+    # Without a folder: the data folders under the prefix are listed and one is chosen.
+    result = run(stdin="2\n")
+    listed = [line.strip() for line in result.stderr.splitlines() if line.strip()[:2] in ("1)", "2)", "3)", "4)")]
+    expect(listed == [f"1) {mt4}", f"2) {mt5}", f"3) {portable}"], f"the data folders are listed: {result.stderr}")
+    expect(result.returncode == 0, f"install into the chosen folder exits 0: {result.stderr}")
+    expect((mt5 / "MQL5/Libraries/ZerkaExtension.dll").read_bytes() == dll64.read_bytes(), "MQL5 gets the 64-bit DLL")
+    expect(all((mt5 / "MQL5" / p).is_file() for p in installed("MQL5", "mq5")), "MQL5 gets .mq5 programs")
+    result = run(portable)
+    expect((portable / "MQL5/Include/ZerkaExtension.mqh").read_text() == "// older copy\n"
+           and "KEPT" in result.stdout, "a file not put there by the installer is kept")
+
+    # Refusals: a bad choice, a folder without MQL4 or MQL5, a prefix without terminals, a DLL not built.
+    for name, args, stdin, extra, message in [
+        ("bad choice", [], "9\n", None, "no folder chosen"),
+        ("not a data folder", [terminals / "Common"], "", None, "neither MQL4 nor MQL5"),
+        ("no terminals", [], "", {"WINEPREFIX": str(temp / "empty")}, "no terminal data folder"),
+        ("DLL not built", [mt5], "", {"ZERKA_WIN64_DLL": str(temp / "missing.dll")}, "cmake --preset win64"),
+    ]:
+        before = tree(prefix)
+        result = run(*args, stdin=stdin, extra=extra)
+        expect(result.returncode != 0 and message in result.stderr, f"{name}: {result.returncode} {result.stderr}")
+        expect(tree(prefix) == before, f"{name}: nothing copied")
+
+sys.exit(1 if failures else 0)

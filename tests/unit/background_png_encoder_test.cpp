@@ -1,0 +1,79 @@
+#include "capture/background_png_encoder.h"
+#include "core/error.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <thread>
+
+using namespace zerka;
+using namespace zerka::capture;
+
+namespace {
+
+std::atomic<int> encodedOnCallerThread{0};
+std::atomic<int> encoded{0};
+std::thread::id callerThread;
+
+// Stands for the PNG bytes: the size and first pixel, so each result names
+// its picture. A width of 13 fails, 14 runs out of memory.
+std::vector<uint8_t> FakeEncode(const image::Image& picture) {
+    ++encoded;
+    if (std::this_thread::get_id() == callerThread) ++encodedOnCallerThread;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (picture.Width() == 13) throw Error("cannot encode");
+    if (picture.Width() == 14) throw std::bad_alloc();
+    return {uint8_t(picture.Width()), uint8_t(picture.Height()), uint8_t(picture.At(0, 0))};
+}
+
+}  // namespace
+
+TEST(BackgroundPngEncoder, EncodesOnItsOwnThreadAndHandsBackInOrder) {
+    callerThread = std::this_thread::get_id();
+    encodedOnCallerThread = 0;
+    std::vector<image::Image> pictures;
+    pictures.reserve(3);
+    BackgroundPngEncoder encoder(&FakeEncode);
+    for (int i = 0; i < 3; ++i) {
+        pictures.emplace_back(3 + i, 7, 0xFF000000u | uint32_t(40 + i));
+        encoder.Add(pictures.back());
+    }
+    EXPECT_EQ(encoder.Take(0), (std::vector<uint8_t>{3, 7, 40}));
+    EXPECT_EQ(encoder.Take(2), (std::vector<uint8_t>{5, 7, 42}));
+    EXPECT_EQ(encoder.Take(1), (std::vector<uint8_t>{4, 7, 41}));
+    EXPECT_EQ(encodedOnCallerThread, 0);
+}
+
+TEST(BackgroundPngEncoder, TakeRaisesWhatThatPicturesEncodingRaised) {
+    std::vector<image::Image> pictures;
+    pictures.reserve(3);
+    BackgroundPngEncoder encoder(&FakeEncode);
+    for (const int width : {13, 2, 14}) {
+        pictures.emplace_back(width, 1);
+        encoder.Add(pictures.back());
+    }
+    EXPECT_THROW(encoder.Take(0), Error);
+    EXPECT_EQ(encoder.Take(1).front(), 2);
+    EXPECT_THROW(encoder.Take(2), std::bad_alloc);
+}
+
+TEST(BackgroundPngEncoder, GoingAwayWithPicturesLeftJoinsTheWorker) {
+    std::vector<image::Image> pictures;
+    pictures.reserve(20);
+    encoded = 0;
+    {
+        BackgroundPngEncoder encoder(&FakeEncode);
+        for (int i = 0; i < 20; ++i) {
+            pictures.emplace_back(2, 2);
+            encoder.Add(pictures.back());
+        }
+    }
+    // The worker has stopped: the picture in work was finished, the rest dropped.
+    const int encodedWhenGone = encoded;
+    EXPECT_LT(encodedWhenGone, 20);
+    pictures.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(encoded, encodedWhenGone);
+}

@@ -1,0 +1,206 @@
+#include "core/error.h"
+#include "core/image/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using zerka::image::EncodePng;
+using zerka::image::Image;
+using zerka::image::PngOptions;
+
+namespace {
+
+uint32_t ReadBigEndian(const uint8_t* bytes) {
+    return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// What libpng reads back, as 0xAARRGGBB pixels.
+Image DecodeWithLibpng(const std::vector<uint8_t>& png) {
+    png_image reader;
+    std::memset(&reader, 0, sizeof reader);
+    reader.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&reader, png.data(), png.size())) {
+        ADD_FAILURE() << "libpng: " << reader.message;
+        return Image();
+    }
+    // BGRA bytes are 0xAARRGGBB in little-endian memory.
+    reader.format = PNG_FORMAT_BGRA;
+    Image decoded(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
+    const bool read = png_image_finish_read(&reader, nullptr, decoded.Data(), 0, nullptr);
+    EXPECT_TRUE(read) << "libpng: " << reader.message;
+    EXPECT_EQ(reader.warning_or_error, 0u) << "libpng: " << reader.message;
+    png_image_free(&reader);
+    return decoded;
+}
+
+struct Layout {
+    std::vector<std::string> chunks;
+    std::vector<uint8_t> inflated;
+    int inflateStatus = Z_OK;
+    size_t unusedInput = 0;
+};
+
+// The chunk sequence of a PNG file, each CRC checked, and the zlib stream of
+// its IDAT chunks inflated in one go.
+Layout ReadLayout(const std::vector<uint8_t>& png) {
+    Layout layout;
+    static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(std::memcmp(png.data(), kSignature, 8), 0);
+    std::vector<uint8_t> stream;
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = ReadBigEndian(&png[at]);
+        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4), png.begin() + static_cast<ptrdiff_t>(at + 8));
+        EXPECT_LE(at + 12 + length, png.size());
+        EXPECT_EQ(crc32(0, &png[at + 4], length + 4), ReadBigEndian(&png[at + 8 + length])) << type;
+        if (type == "IDAT") stream.insert(stream.end(), &png[at + 8], &png[at + 8 + length]);
+        layout.chunks.push_back(type);
+        at += 12 + length;
+    }
+    EXPECT_EQ(at, png.size()) << "bytes after the last chunk";
+
+    z_stream z{};
+    inflateInit(&z);
+    z.next_in = stream.data();
+    z.avail_in = static_cast<uInt>(stream.size());
+    std::vector<uint8_t> piece(1 << 16);
+    do {
+        z.next_out = piece.data();
+        z.avail_out = static_cast<uInt>(piece.size());
+        layout.inflateStatus = inflate(&z, Z_NO_FLUSH);
+        layout.inflated.insert(layout.inflated.end(), piece.data(), z.next_out);
+    } while (layout.inflateStatus == Z_OK);
+    layout.unusedInput = z.avail_in;
+    inflateEnd(&z);
+    return layout;
+}
+
+Image Noise(int32_t width, int32_t height, uint32_t seed) {
+    Image picture(width, height);
+    std::mt19937 random(seed);
+    for (size_t i = 0; i < picture.PixelCount(); ++i) picture.Data()[i] = random();
+    return picture;
+}
+
+// Text-like top half: a few noisy glyphs stamped all over a flat background,
+// which deflate finds again only in unfiltered rows; a smooth, partly
+// transparent gradient below, which filters flatten. Strips of both kinds.
+Image ChartAndGradient(int32_t width, int32_t height) {
+    Image picture(width, height, 0xFFFFFFFFu);
+    const Image glyphs = Noise(8, 12 * 4, 7);
+    std::mt19937 random(11);
+    for (int32_t stamp = 0; stamp < width * height / 400; ++stamp) {
+        const int32_t x = static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(1, width - 8)));
+        const int32_t y = static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(1, height / 2 - 12)));
+        const int32_t glyph = static_cast<int32_t>(random() % 4);
+        for (int32_t gy = 0; gy < 12 && y + gy < height / 2; ++gy) {
+            for (int32_t gx = 0; gx < 8 && x + gx < width; ++gx) {
+                picture.At(x + gx, y + gy) = glyphs.At(gx, glyph * 12 + gy) | 0xFF000000u;
+            }
+        }
+    }
+    for (int32_t y = height / 2; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t r = static_cast<uint32_t>((x + y) * 255 / (width + height)) & 0xFF;
+            const uint32_t g = static_cast<uint32_t>(x * 255 / width) & 0xFF;
+            const uint32_t a = 0x80u + static_cast<uint32_t>(y % 128);
+            picture.At(x, y) = a << 24 | r << 16 | g << 8 | (255 - r);
+        }
+    }
+    return picture;
+}
+
+void ExpectSamePixels(const Image& decoded, const Image& picture) {
+    ASSERT_EQ(decoded.Width(), picture.Width());
+    ASSERT_EQ(decoded.Height(), picture.Height());
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        ASSERT_EQ(std::memcmp(decoded.Row(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4), 0)
+            << "row " << y;
+    }
+}
+
+struct PictureCase {
+    std::string name;
+    Image picture;
+};
+
+std::vector<PictureCase> EdgePictures() {
+    std::vector<PictureCase> cases;
+    cases.push_back({"1x1", Image(1, 1, 0x80FF0102u)});
+    cases.push_back({"1x1 transparent", Image(1, 1, 0)});
+    cases.push_back({"1x20000 noise", Noise(1, 20000, 1)});
+    cases.push_back({"20000x1 noise", Noise(20000, 1, 2)});
+    cases.push_back({"20000x3 flat", Image(20000, 3, 0xFF336699u)});
+    cases.push_back({"odd 333x257 noise", Noise(333, 257, 3)});
+    cases.push_back({"odd 1001x777 flat", Image(1001, 777, 0xFFFEFDFCu)});
+    cases.push_back({"900x1300 chart and gradient", ChartAndGradient(900, 1300)});
+    // a row longer than a strip: every strip a single row
+    cases.push_back({"70001x5 chart and gradient", ChartAndGradient(70001, 5)});
+    return cases;
+}
+
+}  // namespace
+
+TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
+    for (const PictureCase& c : EdgePictures()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> single = EncodePng(c.picture, PngOptions{1});
+        ExpectSamePixels(DecodeWithLibpng(single), c.picture);
+        // The strips and their filters do not depend on who deflates them.
+        for (int threads : {0, 2, 3, 8, 16}) {
+            EXPECT_EQ(EncodePng(c.picture, PngOptions{threads}), single) << threads << " threads";
+        }
+    }
+}
+
+TEST(PngWriter, WritesOneZlibStreamOfEightBitRgba) {
+    const Image picture = ChartAndGradient(1280, 900);
+    const std::vector<uint8_t> png = EncodePng(picture, PngOptions{4});
+    const Layout layout = ReadLayout(png);
+
+    ASSERT_GE(layout.chunks.size(), 3u);
+    EXPECT_EQ(layout.chunks.front(), "IHDR");
+    EXPECT_EQ(layout.chunks.back(), "IEND");
+    for (size_t i = 1; i + 1 < layout.chunks.size(); ++i) EXPECT_EQ(layout.chunks[i], "IDAT");
+    EXPECT_EQ(ReadBigEndian(&png[16]), 1280u);
+    EXPECT_EQ(ReadBigEndian(&png[20]), 900u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], 6) << "colour type RGBA";
+    EXPECT_EQ(png[28], 0) << "not interlaced";
+
+    // inflate checks the Adler-32 itself; nothing may follow the stream's end.
+    EXPECT_EQ(layout.inflateStatus, Z_STREAM_END);
+    EXPECT_EQ(layout.unusedInput, 0u);
+    const size_t rowBytes = 1280 * 4 + 1;
+    ASSERT_EQ(layout.inflated.size(), rowBytes * 900);
+
+    // Both halves must be told apart: unfiltered rows on the chart, filtered
+    // ones on the gradient, with the strips still joining up.
+    size_t unfiltered[2] = {0, 0};
+    for (size_t y = 0; y < 900; ++y) {
+        const uint8_t type = layout.inflated[y * rowBytes];
+        ASSERT_LE(type, 4) << "filter type of row " << y;
+        if (type == 0) ++unfiltered[y < 450 ? 0 : 1];
+    }
+
+    EXPECT_GT(unfiltered[0], 400u) << "chart rows unfiltered";
+    EXPECT_LT(unfiltered[1], 50u) << "gradient rows unfiltered";
+}
+
+TEST(PngWriter, CompressesFlatPicturesWell) {
+    const Image flat(1920, 1080, 0xFFFFFFFFu);
+    EXPECT_LT(EncodePng(flat).size(), 20000u);
+}
+
+TEST(PngWriter, RefusesAnEmptyPicture) {
+    EXPECT_THROW(EncodePng(Image()), zerka::ArgumentError);
+    EXPECT_THROW(EncodePng(Image(0, 10)), zerka::ArgumentError);
+}
