@@ -768,13 +768,14 @@ TEST_F(HostileCapture, PathsAndHandles) {
                          charts(shots, TargetElement(L"0"), L"WaitAfterChartSizeChanged=\"4294967295\""));
          },
          -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
-        {"CaptureCharts, a description wider than the picture fails the capture",
+        // A cosmetic overlay must not lose the capture: the description is clipped.
+        {"CaptureCharts, a description wider than the picture is clipped",
          [&] {
              const std::wstring wide = L"<Target Symbol=\"X\" TimeframeText=\"" + std::wstring(500, L'W') +
                                        L"\" Window=\"" + desktopHandle + L"\"/>";
              return Send(L"CaptureCharts", charts(shots, wide, oneDay));
          },
-         -1, Box::Zerka, captureFailure, wholeFiles(shots, 0, 0)},
+         0, Box::None, L"", wholeFiles(shots, 1, 1)},
         {"CaptureCharts, description font of NaN points",
          [&] {
              return Send(L"CaptureCharts",
