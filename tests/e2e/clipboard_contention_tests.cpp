@@ -1,0 +1,210 @@
+// Another process holds the clipboard while the DLL wants it. Held briefly,
+// the copies get through on their retries; held for long, they give up after
+// their retry budget in bounded time, never waiting for the holder.
+
+#include "hardening_documents.h"
+#include "message_box_watcher.h"
+#include "zerka_dll.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace zerka::e2e {
+namespace {
+
+constexpr DWORD kShortHold = 300;
+constexpr DWORD kLongHold = 10000;
+// Well below the long hold: a copy that took longer waited for the holder.
+constexpr DWORD kGiveUpBound = 6000;
+
+// clipboard_holder.exe holding the clipboard from construction until
+// `holdMilliseconds` have passed or the object goes, whichever comes first.
+class TimedClipboardHolder {
+public:
+    explicit TimedClipboardHolder(DWORD holdMilliseconds) {
+        const std::wstring suffix = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
+        const std::wstring heldName = L"ZerkaContentionHeld-" + suffix;
+        const std::wstring releaseName = L"ZerkaContentionRelease-" + suffix;
+        held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
+        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        std::wstring commandLine = L"\"" + ProgramFolder() + L"clipboard_holder.exe\" " + heldName + L" " + releaseName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process_);
+        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
+        timer_ = std::thread([this, holdMilliseconds] {
+            WaitForSingleObject(release_, holdMilliseconds);
+            SetEvent(release_);
+        });
+    }
+    ~TimedClipboardHolder() {
+        SetEvent(release_);
+        timer_.join();
+        if (started_) {
+            WaitForSingleObject(process_.hProcess, 10000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(held_);
+        CloseHandle(release_);
+    }
+    TimedClipboardHolder(const TimedClipboardHolder&) = delete;
+    TimedClipboardHolder& operator=(const TimedClipboardHolder&) = delete;
+
+    bool Holding() const { return holding_; }
+
+private:
+    HANDLE held_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool started_ = false;
+    bool holding_ = false;
+    std::thread timer_;
+};
+
+bool OpenClipboardSoon() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+void PutText(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboardSoon());
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+struct ClipboardState {
+    std::wstring text;
+    bool picture = false;
+};
+
+ClipboardState ReadClipboard() {
+    ClipboardState state;
+    if (!OpenClipboardSoon()) return state;
+    state.picture = IsClipboardFormatAvailable(CF_BITMAP) != FALSE;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            state.text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return state;
+}
+
+class ClipboardContention : public DllTest {
+protected:
+    void SetUp() override {
+        DllTest::SetUp();
+        client = dll.OpenClient();
+    }
+
+    // Sends `command` while the clipboard is held for `hold` ms; the result and
+    // how long the call took.
+    std::pair<int, DWORD> SendWhileHeld(DWORD hold, const wchar_t* command, const std::wstring& s1) {
+        TimedClipboardHolder holder(hold);
+        EXPECT_TRUE(holder.Holding());
+        Call call;
+        call.client = client;
+        call.s1 = s1.c_str();
+        const DWORD start = GetTickCount();
+        const int result = dll.Send(command, call);
+        return {result, GetTickCount() - start};
+    }
+
+    int client = 0;
+};
+
+class ClipboardContentionCapture : public ClipboardContention {};
+
+TEST_F(ClipboardContention, SetClipboardTextGivesUpAtOnceWhileHeldLong) {
+    PutText(L"before");
+    MessageBoxWatcher watcher;
+    const auto [result, elapsed] = SendWhileHeld(kLongHold, L"SetClipboardText", L"while held");
+    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
+                static_cast<unsigned long>(kLongHold), result, static_cast<unsigned long>(elapsed));
+    EXPECT_EQ(result, -1);
+    EXPECT_LT(elapsed, kGiveUpBound);
+    EXPECT_EQ(ReadClipboard().text, L"before");
+    EXPECT_TRUE(watcher.Seen().empty());
+}
+
+// The command has no retry budget of its own: either it got through after
+// the holder let go, or it refused and left the clipboard as it was.
+TEST_F(ClipboardContention, SetClipboardTextHeldBrieflyAnswersByWhatItDid) {
+    PutText(L"before");
+    const auto [result, elapsed] = SendWhileHeld(kShortHold, L"SetClipboardText", L"after a short hold");
+    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
+                static_cast<unsigned long>(kShortHold), result, static_cast<unsigned long>(elapsed));
+    ASSERT_TRUE(result == 0 || result == -1) << result;
+    EXPECT_EQ(ReadClipboard().text, result == 0 ? L"after a short hold" : L"before");
+}
+
+struct CaptureCase {
+    const char* name;
+    const wchar_t* command;
+    std::wstring document;
+};
+
+std::vector<CaptureCase> ClipboardCaptures() {
+    const std::wstring quiet = L"ShowImageCopiedToClipboardMessage=\"false\" CursorTime=\"2023.11.20 13:45:00\"";
+    return {
+        {"CaptureCharts to {Clipboard}", L"CaptureCharts",
+         ChartCaptureDocument(L"SaveFolder=\"{Clipboard}\" " + quiet, TargetElement(L"0"))},
+        {"CaptureCharts to {ClipboardH}", L"CaptureCharts",
+         ChartCaptureDocument(L"SaveFolder=\"{ClipboardH}\" " + quiet, TargetElement(L"0"))},
+        {"CaptureMetatrader to {Clipboard}", L"CaptureMetatrader",
+         L"<MetatraderCaptureSetting SaveFolder=\"{Clipboard}\" " + quiet + L"/>"},
+    };
+}
+
+TEST_F(ClipboardContentionCapture, CopiesGetThroughAShortHoldOnTheirRetries) {
+    Call configure;
+    configure.client = client;
+    configure.i2 = 0x100;  // the report goes with the picture
+    ASSERT_EQ(dll.Send(L"InitializeCaptureSettings", configure), 0);
+    for (const CaptureCase& c : ClipboardCaptures()) {
+        SCOPED_TRACE(c.name);
+        PutText(L"before");
+        MessageBoxWatcher watcher;
+        const auto [result, elapsed] = SendWhileHeld(kShortHold, c.command, c.document);
+        std::printf("%s, clipboard held %lu ms: result %d after %lu ms\n", c.name,
+                    static_cast<unsigned long>(kShortHold), result, static_cast<unsigned long>(elapsed));
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(ReadClipboard().picture);
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
+}
+
+TEST_F(ClipboardContentionCapture, CopiesGiveUpOnALongHoldWithTheSaveFailureBox) {
+    for (const CaptureCase& c : ClipboardCaptures()) {
+        SCOPED_TRACE(c.name);
+        PutText(L"before");
+        MessageBoxWatcher watcher;
+        const auto [result, elapsed] = SendWhileHeld(kLongHold, c.command, c.document);
+        std::printf("%s, clipboard held %lu ms: result %d after %lu ms\n", c.name,
+                    static_cast<unsigned long>(kLongHold), result, static_cast<unsigned long>(elapsed));
+        EXPECT_EQ(result, -1);
+        EXPECT_LT(elapsed, kGiveUpBound);
+        const auto seen = watcher.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].caption, L"Zerka");
+        EXPECT_EQ(seen[0].text.rfind(L"Failed to save the capture to the file.", 0), 0u);
+        const ClipboardState after = ReadClipboard();
+        EXPECT_EQ(after.text, L"before");
+        EXPECT_FALSE(after.picture);
+    }
+}
+
+}  // namespace
+}  // namespace zerka::e2e
