@@ -61,6 +61,9 @@ zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe note_tests.ex
 # The capture tests, the demo and the capture benchmark, with their helpers.
 zerka_wine_unmanaged_programs+=" capture_tests.exe demo_terminal.exe capture_bench.exe opened_file_recorder.exe"
 zerka_wine_unmanaged_programs+=" clipboard_capture_child.exe"
+# The hardening programs.
+zerka_wine_unmanaged_programs+=" hostile_input_tests.exe thread_tests.exe leak_tests.exe clipboard_contention_tests.exe"
+zerka_wine_unmanaged_programs+=" full_disk_tests.exe"
 
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"
