@@ -44,9 +44,10 @@ SettingsDocument SeveralDays(const TerminalStandin& standin, const std::wstring&
 
 void PressEnter(const SeenPicker& seen) { PostKey(seen.comboBox.window, VK_RETURN); }
 
-// Whether any picker appeared while `run` ran.
+// Whether any picker appeared while `run` ran. The spotter reads window texts,
+// which this thread answers: it keeps dispatching until the spotter is done.
 bool PickerAppeared(const std::function<void()>& run) {
-    std::atomic<bool> done{false}, seen{false};
+    std::atomic<bool> done{false}, seen{false}, stopped{false};
     std::thread spotter([&] {
         while (!done && !seen) {
             HWND dialog = nullptr;
@@ -57,9 +58,15 @@ bool PickerAppeared(const std::function<void()>& run) {
             }
             Sleep(5);
         }
+        stopped = true;
     });
     run();
     done = true;
+    while (!stopped) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(1);
+    }
     spotter.join();
     return seen;
 }
