@@ -122,9 +122,8 @@ TEST_F(CaptureChartsDate, OffersEveryDayOfTheViewportWithTheDefaultPreselected) 
 TEST_F(CaptureChartsDate, DrawsTheChosenDayOnThePicture) {
     TerminalStandin standin({kChart}, kClientSize);
     const auto singleDay = [&](const wchar_t* start, const wchar_t* end) {
-        const bool appeared = PickerAppeared([&] {
-            EXPECT_EQ(Capture(DescribedCapture(standin, folder, start, end, std::nullopt).Xml()), 0);
-        });
+        const bool appeared = PickerAppeared(
+            [&] { EXPECT_EQ(Capture(DescribedCapture(standin, folder, start, end, std::nullopt).Xml()), 0); });
         EXPECT_FALSE(appeared) << "a viewport within one day needs no choice";
         return TakePicture();
     };

@@ -241,8 +241,7 @@ TEST_F(CaptureMetatrader, DrawsTheDateWhereTheChartLiesInThePicture) {
     const LONG fullBottom = full.offset.y + mainArea(1, full.chart.cy);
     EXPECT_LE(full.bounds.bottom, fullBottom) << "text below the description area";
     EXPECT_GT(full.bounds.bottom, fullBottom - 20) << "text not at the bottom of the description area";
-    expectBounds(shorter.bounds,
-                 shifted(full.bounds, 0, mainArea(0.8, full.chart.cy) - mainArea(1, full.chart.cy)),
+    expectBounds(shorter.bounds, shifted(full.bounds, 0, mainArea(0.8, full.chart.cy) - mainArea(1, full.chart.cy)),
                  "area of 0.8 of the chart's main height");
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
