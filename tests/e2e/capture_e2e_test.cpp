@@ -17,25 +17,6 @@ namespace zerka::e2e {
 namespace {
 
 constexpr SIZE kClientSize{360, 240};
-constexpr wchar_t kCursorTime[] = L"2024.03.05 14:07:09";
-
-// Trades given out of entry order, and texts of which one is too short to be
-// reported and one spans two lines.
-constexpr wchar_t kTradesXml[] =
-    L"<Trades>"
-    L"<Trade IsBuy=\"true\" EntryTime=\"2024.03.05 09:15:00\" ExitTime=\"2024.03.05 14:40:30\" EntryPrice=\"1.0912\" "
-    L"ExitPrice=\"1.09375\" ProfitInPips=\"25.5\"/>"
-    L"<Trade IsBuy=\"FALSE\" EntryTime=\"2024.03.04 22:05\" ExitTime=\"2024.3.5 01:30\" EntryPrice=\"1.0915\" "
-    L"ExitPrice=\"1.0903\" ProfitInPips=\"12\"/>"
-    L"</Trades>";
-constexpr wchar_t kTextsXml[] =
-    L"<Texts>"
-    L"<Text Time=\"2024.03.05 10:00\" Content=\"Breakout\"/>"
-    L"<Text Time=\"2024.03.05 11:00\" Content=\"ok\"/>"
-    L"<Text Time=\"2024.03.05 12:30:00\" EncodedContent=\"TGluZSBvbmUNCkxpbmUgdHdv\"/>"
-    L"</Texts>";
-
-const std::wstring kSeparator(56, L'=');
 
 // The report document that kTradesXml and kTextsXml make under the fixture's
 // format, for targets of which only the first carries the texts.
@@ -68,10 +49,6 @@ std::vector<std::pair<std::wstring, std::wstring>> TargetsOf(const TerminalStand
     return targets;
 }
 
-std::wstring Decimal(COLORREF colour) {
-    return std::to_wstring((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
-}
-
 // A document naming every chart of the stand-in, with trades and the first
 // chart's texts, saving into `saveFolder`.
 SettingsDocument DocumentFor(const TerminalStandin& standin, const std::wstring& saveFolder) {
@@ -98,40 +75,6 @@ std::vector<ChartSpec> PatternCharts(size_t count) {
     return std::vector<ChartSpec>(charts, charts + count);
 }
 
-// The stamp of the run that wrote exactly the files `namesOf(stamp)` names, if
-// one second between `before` and `after` fits.
-std::optional<std::wstring> RunStamp(const std::vector<std::wstring>& present, const SYSTEMTIME& before,
-                                     const SYSTEMTIME& after,
-                                     const std::function<std::vector<std::wstring>(const std::wstring&)>& namesOf) {
-    for (const std::wstring& stamp : StampsBetween(before, after)) {
-        std::vector<std::wstring> expected = namesOf(stamp);
-        std::sort(expected.begin(), expected.end());
-        if (expected == present) return stamp;
-    }
-    return std::nullopt;
-}
-
-std::wstring Listing(const std::vector<std::wstring>& names) {
-    std::wstring text;
-    for (const std::wstring& name : names) text += L"\n  " + name;
-    return names.empty() ? L" (none)" : text;
-}
-
-DecodedPng PngFile(const std::wstring& path) { return DecodePng(ReadBytes(path)); }
-
-std::vector<std::wstring> PngFilesIn(const std::wstring& folder) {
-    std::vector<std::wstring> pictures;
-    for (const std::wstring& name : FilesIn(folder)) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, L".png") == 0) pictures.push_back(name);
-    }
-    return pictures;
-}
-
-void ExpectChartAt(const DecodedPng& png, POINT origin, SIZE size, const ChartSpec& spec, const std::wstring& what) {
-    const PixelComparison comparison = CompareWithChart(png, origin, size, spec);
-    EXPECT_EQ(comparison.differing, 0u) << Utf8(what) << ": " << Utf8(comparison.first);
-}
-
 void ExpectTransparent(const DecodedPng& png, RECT area) {
     size_t opaque = 0;
     for (LONG y = area.top; y < area.bottom; ++y) {
@@ -139,72 +82,6 @@ void ExpectTransparent(const DecodedPng& png, RECT area) {
     }
     EXPECT_EQ(opaque, 0u) << "pixels that are not fully transparent (all four channels 0) where no chart lies";
 }
-
-std::string Texts(const std::vector<SeenMessageBox>& boxes) {
-    std::wstring text;
-    for (const SeenMessageBox& box : boxes) text += L"\n  [" + box.caption + L"] " + box.text;
-    return Utf8(boxes.empty() ? L" (no boxes)" : text);
-}
-
-void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, HWND owner) {
-    EXPECT_EQ(box.text.rfind(textStart, 0), 0u) << Utf8(box.text);
-    EXPECT_GT(box.text.size(), textStart.size()) << "the error's own message is missing";
-    EXPECT_EQ(box.caption, L"Zerka");
-    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-    EXPECT_TRUE(box.hasIcon);
-    EXPECT_EQ(box.owner, owner) << "the box should be owned by the terminal's top-level window";
-}
-
-// What the screen shows over a window's client area, as a GDI bitmap.
-class ScreenCopy {
-public:
-    explicit ScreenCopy(HWND window) {
-        RECT client;
-        GetClientRect(window, &client);
-        size_ = {client.right, client.bottom};
-        POINT origin{0, 0};
-        ClientToScreen(window, &origin);
-        HDC screen = GetDC(nullptr);
-        HDC memory = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, size_.cx, size_.cy);
-        HGDIOBJ previous = SelectObject(memory, bitmap_);
-        BitBlt(memory, 0, 0, size_.cx, size_.cy, screen, origin.x, origin.y, SRCCOPY);
-        SelectObject(memory, previous);
-        DeleteDC(memory);
-        ReleaseDC(nullptr, screen);
-    }
-    ~ScreenCopy() {
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    ScreenCopy(const ScreenCopy&) = delete;
-    ScreenCopy& operator=(const ScreenCopy&) = delete;
-
-    SIZE Size() const { return size_; }
-    HBITMAP Bitmap() const { return bitmap_; }
-    // Hands the bitmap over to whoever takes it (the clipboard).
-    HBITMAP Release() { return std::exchange(bitmap_, nullptr); }
-
-    DecodedPng Pixels() const {
-        DecodedPng picture;
-        picture.width = size_.cx;
-        picture.height = size_.cy;
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size_.cx, -size_.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        picture.pixels.resize(static_cast<size_t>(size_.cx) * size_.cy);
-        HDC screen = GetDC(nullptr);
-        GetDIBits(screen, bitmap_, 0, size_.cy, picture.pixels.data(), &info, DIB_RGB_COLORS);
-        ReleaseDC(nullptr, screen);
-        for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
-        picture.ok = true;
-        return picture;
-    }
-
-private:
-    SIZE size_{};
-    HBITMAP bitmap_ = nullptr;
-};
-
-DecodedPng ScreenPicture(HWND window) { return ScreenCopy(window).Pixels(); }
 
 class GdiplusSession {
 public:

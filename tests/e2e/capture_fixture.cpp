@@ -291,6 +291,57 @@ PixelComparison CompareWithChart(const DecodedPng& png, POINT origin, SIZE size,
     return comparison;
 }
 
+std::wstring Decimal(COLORREF colour) {
+    return std::to_wstring((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+}
+
+std::optional<std::wstring> RunStamp(const std::vector<std::wstring>& present, const SYSTEMTIME& before,
+                                     const SYSTEMTIME& after,
+                                     const std::function<std::vector<std::wstring>(const std::wstring&)>& namesOf) {
+    for (const std::wstring& stamp : StampsBetween(before, after)) {
+        std::vector<std::wstring> expected = namesOf(stamp);
+        std::sort(expected.begin(), expected.end());
+        if (expected == present) return stamp;
+    }
+    return std::nullopt;
+}
+
+std::wstring Listing(const std::vector<std::wstring>& names) {
+    std::wstring text;
+    for (const std::wstring& name : names) text += L"\n  " + name;
+    return names.empty() ? L" (none)" : text;
+}
+
+DecodedPng PngFile(const std::wstring& path) { return DecodePng(ReadBytes(path)); }
+
+std::vector<std::wstring> PngFilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> pictures;
+    for (const std::wstring& name : FilesIn(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, L".png") == 0) pictures.push_back(name);
+    }
+    return pictures;
+}
+
+void ExpectChartAt(const DecodedPng& png, POINT origin, SIZE size, const ChartSpec& spec, const std::wstring& what) {
+    const PixelComparison comparison = CompareWithChart(png, origin, size, spec);
+    EXPECT_EQ(comparison.differing, 0u) << Utf8(what) << ": " << Utf8(comparison.first);
+}
+
+std::string Texts(const std::vector<SeenMessageBox>& boxes) {
+    std::wstring text;
+    for (const SeenMessageBox& box : boxes) text += L"\n  [" + box.caption + L"] " + box.text;
+    return Utf8(boxes.empty() ? L" (no boxes)" : text);
+}
+
+void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, HWND owner) {
+    EXPECT_EQ(box.text.rfind(textStart, 0), 0u) << Utf8(box.text);
+    EXPECT_GT(box.text.size(), textStart.size()) << "the error's own message is missing";
+    EXPECT_EQ(box.caption, L"Zerka");
+    EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+    EXPECT_TRUE(box.hasIcon);
+    EXPECT_EQ(box.owner, owner) << "the box should be owned by the terminal's top-level window";
+}
+
 UINT ShowState(HWND window) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;

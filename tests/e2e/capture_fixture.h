@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,6 +79,96 @@ struct PixelComparison {
 };
 PixelComparison CompareWithChart(const DecodedPng& png, POINT origin, SIZE size, const ChartSpec& spec);
 
+// The cursor time, trades and texts that the capture tests' documents carry.
+inline constexpr wchar_t kCursorTime[] = L"2024.03.05 14:07:09";
+
+// Trades given out of entry order, and texts of which one is too short to be
+// reported and one spans two lines.
+inline constexpr wchar_t kTradesXml[] =
+    L"<Trades>"
+    L"<Trade IsBuy=\"true\" EntryTime=\"2024.03.05 09:15:00\" ExitTime=\"2024.03.05 14:40:30\" EntryPrice=\"1.0912\" "
+    L"ExitPrice=\"1.09375\" ProfitInPips=\"25.5\"/>"
+    L"<Trade IsBuy=\"FALSE\" EntryTime=\"2024.03.04 22:05\" ExitTime=\"2024.3.5 01:30\" EntryPrice=\"1.0915\" "
+    L"ExitPrice=\"1.0903\" ProfitInPips=\"12\"/>"
+    L"</Trades>";
+inline constexpr wchar_t kTextsXml[] =
+    L"<Texts>"
+    L"<Text Time=\"2024.03.05 10:00\" Content=\"Breakout\"/>"
+    L"<Text Time=\"2024.03.05 11:00\" Content=\"ok\"/>"
+    L"<Text Time=\"2024.03.05 12:30:00\" EncodedContent=\"TGluZSBvbmUNCkxpbmUgdHdv\"/>"
+    L"</Texts>";
+
+inline const std::wstring kSeparator(56, L'=');
+
+// A colour as the documents write it: the decimal value of 0xRRGGBB.
+std::wstring Decimal(COLORREF colour);
+
+// The stamp of the run that wrote exactly the files `namesOf(stamp)` names, if
+// one second between `before` and `after` fits.
+std::optional<std::wstring> RunStamp(const std::vector<std::wstring>& present, const SYSTEMTIME& before,
+                                     const SYSTEMTIME& after,
+                                     const std::function<std::vector<std::wstring>(const std::wstring&)>& namesOf);
+std::wstring Listing(const std::vector<std::wstring>& names);
+DecodedPng PngFile(const std::wstring& path);
+std::vector<std::wstring> PngFilesIn(const std::wstring& folder);
+
+void ExpectChartAt(const DecodedPng& png, POINT origin, SIZE size, const ChartSpec& spec, const std::wstring& what);
+// The boxes' captions and texts, for failure messages.
+std::string Texts(const std::vector<SeenMessageBox>& boxes);
+// A capture command's warning: the text up to the error's own message, which must follow.
+void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, HWND owner);
+
+// What the screen shows over a window's client area, as a GDI bitmap.
+class ScreenCopy {
+public:
+    explicit ScreenCopy(HWND window) {
+        RECT client;
+        GetClientRect(window, &client);
+        size_ = {client.right, client.bottom};
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        HDC screen = GetDC(nullptr);
+        HDC memory = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, size_.cx, size_.cy);
+        HGDIOBJ previous = SelectObject(memory, bitmap_);
+        BitBlt(memory, 0, 0, size_.cx, size_.cy, screen, origin.x, origin.y, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    ~ScreenCopy() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    ScreenCopy(const ScreenCopy&) = delete;
+    ScreenCopy& operator=(const ScreenCopy&) = delete;
+
+    SIZE Size() const { return size_; }
+    HBITMAP Bitmap() const { return bitmap_; }
+    // Hands the bitmap over to whoever takes it (the clipboard).
+    HBITMAP Release() { return std::exchange(bitmap_, nullptr); }
+
+    DecodedPng Pixels() const {
+        DecodedPng picture;
+        picture.width = size_.cx;
+        picture.height = size_.cy;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), size_.cx, -size_.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        picture.pixels.resize(static_cast<size_t>(size_.cx) * size_.cy);
+        HDC screen = GetDC(nullptr);
+        GetDIBits(screen, bitmap_, 0, size_.cy, picture.pixels.data(), &info, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        for (uint32_t& pixel : picture.pixels) pixel |= 0xFF000000u;
+        picture.ok = true;
+        return picture;
+    }
+
+private:
+    SIZE size_{};
+    HBITMAP bitmap_ = nullptr;
+};
+
+inline DecodedPng ScreenPicture(HWND window) { return ScreenCopy(window).Pixels(); }
+
 // The show state that GetWindowPlacement reports.
 UINT ShowState(HWND window);
 
@@ -109,6 +201,9 @@ inline constexpr wchar_t kCaptureFailed[] =
     L"Failed to capture the charts.\r\nチャートをキャプチャできませんでした。\r\n";
 inline constexpr wchar_t kSaveFailed[] =
     L"Failed to save the capture to the file.\r\nチャートをファイルに保存できませんでした。\r\n";
+// The terminal capture's save failure has an empty line between the languages.
+inline constexpr wchar_t kTerminalSaveFailed[] =
+    L"Failed to save the capture to the file.\r\n\r\nチャートをファイルに保存できませんでした。\r\n";
 inline constexpr wchar_t kOpenFailed[] =
     L"Failed to open the image or text file with the "
     L"application.\r\n画像ファイル、またはテキストファイルを開けませんでした。\r\n";
