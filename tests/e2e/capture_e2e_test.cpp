@@ -3,6 +3,7 @@
 // chart windows and the pointer look like afterwards.
 
 #include "capture_fixture.h"
+#include "clipboard_holder.h"
 
 #include <objidl.h>  // before gdiplus.h, which needs it and WIN32_LEAN_AND_MEAN leaves it out
 #include <gdiplus.h>
@@ -484,54 +485,6 @@ TEST_F(CaptureCharts, ClipboardEntriesOutliveTheDllAndItsProcess) {
     EXPECT_EQ(png.At(0, 0), 0u);
 }
 
-// Another process keeps the clipboard open until released or for at most 30 s.
-class ClipboardHeldElsewhere {
-public:
-    ClipboardHeldElsewhere() {
-        const std::wstring id = std::to_wstring(GetCurrentProcessId());
-        const std::wstring heldName = L"ZerkaCaptureClipboardHeld" + id,
-                           releaseName = L"ZerkaCaptureClipboardRelease" + id;
-        held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
-        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
-        std::wstring commandLine = L"\"" + ProgramFolder() + L"clipboard_holder.exe\" " + heldName + L" " + releaseName;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_);
-        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
-    }
-    ~ClipboardHeldElsewhere() {
-        Release();
-        if (releaser_.joinable()) releaser_.join();
-        if (started_) {
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-        CloseHandle(held_);
-        CloseHandle(release_);
-    }
-    ClipboardHeldElsewhere(const ClipboardHeldElsewhere&) = delete;
-    ClipboardHeldElsewhere& operator=(const ClipboardHeldElsewhere&) = delete;
-
-    bool Holding() const { return holding_; }
-    void Release() { SetEvent(release_); }
-    void ReleaseAfter(DWORD milliseconds) {
-        releaser_ = std::thread([this, milliseconds] {
-            Sleep(milliseconds);
-            Release();
-        });
-    }
-
-private:
-    HANDLE held_ = nullptr;
-    HANDLE release_ = nullptr;
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-    bool holding_ = false;
-    std::thread releaser_;
-};
-
 TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
     struct Row {
         const wchar_t* what;
@@ -547,7 +500,7 @@ TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
         SCOPED_TRACE(Utf8(row.what));
         EmptyTheClipboard();
         const size_t boxesBefore = Boxes().size();
-        ClipboardHeldElsewhere holder;
+        ClipboardHolder holder;
         ASSERT_TRUE(holder.Holding());
         if (row.holdMilliseconds > 0) holder.ReleaseAfter(row.holdMilliseconds);
         const DWORD start = GetTickCount();

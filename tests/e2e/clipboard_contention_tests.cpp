@@ -2,6 +2,7 @@
 // the copies get through on their retries; held for long, they give up after
 // their retry budget in bounded time, never waiting for the holder.
 
+#include "clipboard_holder.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
@@ -18,52 +19,6 @@ constexpr DWORD kShortHold = 300;
 constexpr DWORD kLongHold = 10000;
 // Well below the long hold: a copy that took longer waited for the holder.
 constexpr DWORD kGiveUpBound = 6000;
-
-// clipboard_holder.exe holding the clipboard from construction until
-// `holdMilliseconds` have passed or the object goes, whichever comes first.
-class TimedClipboardHolder {
-public:
-    explicit TimedClipboardHolder(DWORD holdMilliseconds) {
-        const std::wstring suffix = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
-        const std::wstring heldName = L"ZerkaContentionHeld-" + suffix;
-        const std::wstring releaseName = L"ZerkaContentionRelease-" + suffix;
-        held_ = CreateEventW(nullptr, TRUE, FALSE, heldName.c_str());
-        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
-        std::wstring commandLine = L"\"" + ProgramFolder() + L"clipboard_holder.exe\" " + heldName + L" " + releaseName;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_);
-        holding_ = started_ && WaitForSingleObject(held_, 10000) == WAIT_OBJECT_0;
-        timer_ = std::thread([this, holdMilliseconds] {
-            WaitForSingleObject(release_, holdMilliseconds);
-            SetEvent(release_);
-        });
-    }
-    ~TimedClipboardHolder() {
-        SetEvent(release_);
-        timer_.join();
-        if (started_) {
-            WaitForSingleObject(process_.hProcess, 10000);
-            CloseHandle(process_.hProcess);
-            CloseHandle(process_.hThread);
-        }
-        CloseHandle(held_);
-        CloseHandle(release_);
-    }
-    TimedClipboardHolder(const TimedClipboardHolder&) = delete;
-    TimedClipboardHolder& operator=(const TimedClipboardHolder&) = delete;
-
-    bool Holding() const { return holding_; }
-
-private:
-    HANDLE held_ = nullptr;
-    HANDLE release_ = nullptr;
-    PROCESS_INFORMATION process_{};
-    bool started_ = false;
-    bool holding_ = false;
-    std::thread timer_;
-};
 
 bool OpenClipboardSoon() {
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -112,8 +67,9 @@ protected:
     // Sends `command` while the clipboard is held for `hold` ms; the result and
     // how long the call took.
     std::pair<int, DWORD> SendWhileHeld(DWORD hold, const wchar_t* command, const std::wstring& s1) {
-        TimedClipboardHolder holder(hold);
+        ClipboardHolder holder;
         EXPECT_TRUE(holder.Holding());
+        holder.ReleaseAfter(hold);
         Call call;
         call.client = client;
         call.s1 = s1.c_str();
