@@ -6,6 +6,7 @@
 #include "message_box_watcher.h"
 #include "png_reader.h"
 #include "terminal_standin.h"
+#include "test_files.h"
 #include "zerka_dll.h"
 
 #include <windows.h>
@@ -50,12 +51,6 @@ std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME
 SYSTEMTIME LocalNow();
 SYSTEMTIME SecondsLater(const SYSTEMTIME& local, int seconds);
 
-std::vector<uint8_t> ReadBytes(const std::wstring& path);
-bool WriteBytes(const std::wstring& path, const std::string& bytes);
-bool Exists(const std::wstring& path);
-// File names (not paths) directly inside a folder, sorted.
-std::vector<std::wstring> FilesIn(const std::wstring& folder);
-void RemoveTree(const std::wstring& folder);
 std::string Utf8(const std::wstring& text);
 
 // What the clipboard holds now.

@@ -56,7 +56,7 @@ public:
     // Remembers the files that are new since the last call, as they are now.
     void RecordNewFiles() {
         for (const std::wstring& name : FilesIn(shots_)) {
-            if (!written_.count(name)) written_[name] = ReadWholeFile(shots_ + name);
+            if (!written_.count(name)) written_[name] = ReadBytes(shots_ + name);
         }
     }
 
@@ -66,7 +66,7 @@ public:
         bool ok = true;
         const std::vector<uint8_t>* report = FirstReport();
         for (const std::wstring& name : FilesIn(shots_)) {
-            const std::vector<uint8_t> bytes = ReadWholeFile(shots_ + name);
+            const std::vector<uint8_t> bytes = ReadBytes(shots_ + name);
             const auto earlier = written_.find(name);
             if (earlier != written_.end()) {
                 if (bytes != earlier->second) {

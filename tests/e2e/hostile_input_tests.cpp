@@ -102,7 +102,7 @@ protected:
         folder = std::wstring(temp) + L"zerka-hostile-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    void TearDown() override { RemoveFolderTree(folder); }
+    void TearDown() override { RemoveTree(folder); }
 
     void Run(const std::vector<Case>& cases) {
         static Watchdog watchdog(60000);
@@ -153,7 +153,7 @@ protected:
 
     std::wstring NewFile(const std::wstring& name, const std::string& contents = "sentinel") {
         const std::wstring path = folder + name;
-        EXPECT_TRUE(WriteWholeFile(path, contents));
+        EXPECT_TRUE(WriteBytes(path, contents));
         return path;
     }
 
@@ -336,7 +336,7 @@ TEST_F(Hostile, DeleteFileNeverDeletesAnythingButTheNamedFile) {
     const std::wstring subfolder = folder + L"sub\\";
     CreateDirectoryW(subfolder.c_str(), nullptr);
     const std::wstring inside = subfolder + L"inside.txt";
-    WriteWholeFile(inside, "inside");
+    WriteBytes(inside, "inside");
     struct Path {
         std::string name;
         std::wstring path;
@@ -676,13 +676,13 @@ TEST_F(HostileCapture, PathsAndHandles) {
             for (const std::wstring& name : FilesIn(where)) {
                 if (EndsWith(name, L".png")) {
                     ++png;
-                    EXPECT_EQ(PngDefect(ReadWholeFile(where + name)), "") << Narrow(name);
+                    EXPECT_EQ(PngDefect(ReadBytes(where + name)), "") << Narrow(name);
                 }
                 if (EndsWith(name, L".txt")) ++txt;
             }
             EXPECT_EQ(png, pictures);
             EXPECT_EQ(txt, reports);
-            RemoveFolderTree(where);
+            RemoveTree(where);
         };
     };
     const std::wstring tooLong = folder + std::wstring(40000, L'a');
@@ -729,7 +729,7 @@ TEST_F(HostileCapture, PathsAndHandles) {
          [&] {
              for (const std::wstring& name : FilesIn(shots)) {
                  if (!EndsWith(name, L".txt")) continue;
-                 const std::vector<uint8_t> report = ReadWholeFile(shots + name);
+                 const std::vector<uint8_t> report = ReadBytes(shots + name);
                  EXPECT_GE(static_cast<size_t>(std::count(report.begin(), report.end(), '\n')), tradeCount);
              }
              wholeFiles(shots, 1, 1)();
@@ -761,7 +761,7 @@ TEST_F(HostileCapture, PathsAndHandles) {
          saveFailure},
         {"CaptureCharts, a file where the folder is expected",
          [&] { return Send(L"CaptureCharts", charts(blockingFile, TargetElement(L"0"))); }, -1, Box::Zerka, saveFailure,
-         [&] { EXPECT_EQ(ReadWholeFile(blockingFile).size(), 12u); }},
+         [&] { EXPECT_EQ(ReadBytes(blockingFile).size(), 12u); }},
         {"CaptureCharts, a wait longer than the timer takes",
          [&] {
              return Send(L"CaptureCharts",
@@ -807,7 +807,7 @@ TEST_F(HostileCapture, PathsAndHandles) {
         for (const std::wstring& name : FilesIn(shots)) {
             if (!EndsWith(name, L".png")) continue;
             ++pictures;
-            EXPECT_EQ(PngDefect(ReadWholeFile(shots + name)), "") << Narrow(name);
+            EXPECT_EQ(PngDefect(ReadBytes(shots + name)), "") << Narrow(name);
             DeleteFileW((shots + name).c_str());
         }
         EXPECT_EQ(pictures, 1u);

@@ -267,7 +267,7 @@ int Main(int argc, char** argv) {
     ok &= Within("USER objects", grown(last.userObjects, level.userObjects), kGuiObjectTolerance, "");
     ok &= Within("private bytes", grown(last.privateBytes, level.privateBytes) / 1048576.0,
                  kPrivateBytesTolerance / 1048576.0, "MiB");
-    RemoveFolderTree(folder);
+    RemoveTree(folder);
     std::printf("%s\n", ok ? "PASSED" : "FAILED");
     return ok ? 0 : 1;
 }

@@ -60,7 +60,7 @@ protected:
         folder = std::wstring(temp) + L"zerka-threads-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    void TearDown() override { RemoveFolderTree(folder); }
+    void TearDown() override { RemoveTree(folder); }
 
     // Pumps the main thread's messages until every worker is done, or fails
     // the whole program when they are not done within the bound.
@@ -91,7 +91,7 @@ protected:
         const int own = dll.OpenClient();
         log.openedClients.push_back(own);
         const std::wstring file = folder + L"t" + std::to_wstring(id) + L".txt";
-        WriteWholeFile(file, "present");
+        WriteBytes(file, "present");
         const std::wstring shots = folder + L"shots-" + std::to_wstring(id) + L"\\";
         const std::wstring note = NoteDocument(kNoteWidth, kNoteHeight, NoteColour(id));
         std::vector<uint32_t> pixels(kNoteWidth * kNoteHeight);
@@ -128,7 +128,7 @@ protected:
                 }
                 case 3: {
                     const std::wstring doomed = folder + L"d" + std::to_wstring(id) + L"-" + std::to_wstring(i);
-                    WriteWholeFile(doomed, "x");
+                    WriteBytes(doomed, "x");
                     call.s1 = doomed.c_str();
                     if (dll.Send(L"DeleteFile", call) != 0 ||
                         GetFileAttributesW(doomed.c_str()) != INVALID_FILE_ATTRIBUTES)
@@ -197,7 +197,7 @@ protected:
                         for (const std::wstring& name : FilesIn(shots)) {
                             if (!EndsWith(name, L".png")) continue;
                             ++pictures;
-                            const std::string defect = PngDefect(ReadWholeFile(shots + name));
+                            const std::string defect = PngDefect(ReadBytes(shots + name));
                             if (!defect.empty()) log.Fail(at + "picture " + defect);
                             DeleteFileW((shots + name).c_str());
                         }
