@@ -62,6 +62,9 @@ public:
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
         owner_ = setting_.Targets.empty() ? 0 : services_.windows.Root(setting_.Targets.front().Window);
         if (setting_.SaveMode == SaveMode::OneFilePerChart) encoder_.emplace(&EncodeWithDefaults);
+        blankPicture_ = [this](int32_t width, int32_t height) {
+            return encoder_ ? encoder_->Blank(width, height) : image::Image(width, height);
+        };
     }
 
     bool Run() { return CapturePhase() && DeliveryPhase(); }
@@ -80,7 +83,7 @@ private:
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
         image::Image picture = CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
-                                                  setting_.ForceRedrawAfterChartSizeChanged);
+                                                  setting_.ForceRedrawAfterChartSizeChanged, blankPicture_);
         report_->AppendTarget(target);
         if (setting_.PrintDescription) {
             const platform::Rect area = DescriptionArea(kDescriptionInset, kDescriptionInset, picture.Width(),
@@ -91,7 +94,12 @@ private:
             DrawChartDescription(services_.text, picture, descriptionDate_ + u" " + target.TimeframeText, style, area);
         }
         pictures_.push_back(std::move(picture));
-        if (encoder_) encoder_->Add(pictures_.back());
+        if (!encoder_) return;
+        // Charts of one terminal are maximised to the same size, so the next
+        // one most likely needs a picture of this one's.
+        const image::Image& last = pictures_.back();
+        if (pictures_.size() < setting_.Targets.size()) encoder_->PrepareBlank(last.Width(), last.Height());
+        encoder_->Add(last);
     }
 
     void ReleasePictures() {
@@ -209,6 +217,7 @@ private:
     std::optional<ChartReportDocument> report_;
     std::vector<image::Image> pictures_;
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
+    BlankPictureSource blankPicture_;
 };
 
 }  // namespace
