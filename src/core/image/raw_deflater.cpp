@@ -13,6 +13,7 @@ constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 // zlib counts input and output in 32-bit units.
 constexpr size_t kLargestPiece = size_t{1} << 30;
+constexpr size_t kLeastOutput = 4096;
 
 }  // namespace
 
@@ -36,7 +37,9 @@ void RawDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t*
         deflateSetDictionary(&stream_, dictionary.data(), static_cast<uInt>(dictionary.size()));
     }
 
-    out.resize(static_cast<size_t>(deflateBound(&stream_, static_cast<uLong>(std::min(size, kLargestPiece)))) + 16);
+    // Room for a well-compressed strip only; it grows when needed. Room for
+    // the worst case would be memory touched on every worker for nothing.
+    out.resize(std::max(kLeastOutput, size / 8));
     stream_.avail_in = 0;
     size_t written = 0;
     size_t remaining = size;
