@@ -82,8 +82,13 @@ private:
     }
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
-        image::Image picture = CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
-                                                  setting_.ForceRedrawAfterChartSizeChanged, blankPicture_);
+        CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
+                           setting_.ForceRedrawAfterChartSizeChanged, blankPicture_,
+                           [&](image::Image picture) { Keep(target, std::move(picture)); });
+    }
+
+    // Runs while the chart is still maximised: its encoding may start before the restore.
+    void Keep(const ChartCaptureSetting::Target& target, image::Image picture) {
         report_->AppendTarget(target);
         if (setting_.PrintDescription) {
             const platform::Rect area = DescriptionArea(kDescriptionInset, kDescriptionInset, picture.Width(),

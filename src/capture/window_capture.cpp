@@ -85,13 +85,17 @@ int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int6
 
 image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
-    return CaptureWindowImage(services, drawArea, maximizeWindow, waitAfterWindowMaximized, forceRedrawChart,
-                              [](int32_t width, int32_t height) { return image::Image(width, height); });
+    image::Image copied;
+    CaptureWindowImage(
+        services, drawArea, maximizeWindow, waitAfterWindowMaximized, forceRedrawChart,
+        [](int32_t width, int32_t height) { return image::Image(width, height); },
+        [&copied](image::Image picture) { copied = std::move(picture); });
+    return copied;
 }
 
-image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart,
-                                const BlankPictureSource& blankPicture) {
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+                        const CopiedPictureSink& whileShown) {
     platform::Windows& windows = services.windows;
     const platform::WindowHandle frame = windows.Parent(drawArea);
     ShowStateRestorer restorer(windows, frame);
@@ -109,7 +113,7 @@ image::Image CaptureWindowImage(const platform::Services& services, platform::Wi
     image::Image picture =
         blankPicture(AtLeastOne(int64_t(client.right) - client.left), AtLeastOne(int64_t(client.bottom) - client.top));
     services.screen.Copy(picture, origin, client.right, client.bottom);
-    return picture;
+    whileShown(std::move(picture));
 }
 
 }  // namespace zerka::capture

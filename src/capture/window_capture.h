@@ -18,10 +18,13 @@ namespace zerka::capture {
 image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart);
 
-// The same, taking the blank picture of the client size from `blankPicture`.
+// The same, taking the blank picture of the client size from `blankPicture`
+// and handing the copied picture to `whileShown` before the frame gets its
+// show state back, so its processing overlaps the restore.
 using BlankPictureSource = std::function<image::Image(int32_t width, int32_t height)>;
-image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart,
-                                const BlankPictureSource& blankPicture);
+using CopiedPictureSink = std::function<void(image::Image picture)>;
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+                        const CopiedPictureSink& whileShown);
 
 }  // namespace zerka::capture
