@@ -25,6 +25,8 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
+// How many filtered bytes of a strip are made at a time.
+constexpr size_t kPieceBytes = 32768;
 
 // Unfiltered chart rows find their matches a row or more back, behind many
 // nearer candidates: a longer chain pays off there.
@@ -127,16 +129,24 @@ void StripWork::EncodeStrip(int32_t strip, Workspace& work) {
     Publish(strip, filter);
     FillDictionary(strip, work);
 
+    // The rows go to the deflater a few at a time: a buffer for the whole
+    // strip on every worker would add up to memory worth saving.
     const int32_t count = plan_.Rows(strip);
-    const size_t size = static_cast<size_t>(count) * plan_.rowBytes;
-    work.rows.resize(size);
-    work.filterer.FilterRows(plan_.First(strip), count, filter, work.rows.data());
-
+    const int32_t rowsPerPiece = static_cast<int32_t>(std::max<size_t>(1, kPieceBytes / plan_.rowBytes));
     StripResult& result = results_[static_cast<size_t>(strip)];
-    result.size = size;
-    result.adler = adler32_z(adler32(0, nullptr, 0), work.rows.data(), size);
-    work.deflater.Deflate(work.dictionary, work.rows.data(), size, strip == plan_.count - 1, EffortFor(filter),
-                          work.scratch);
+    result.size = static_cast<size_t>(count) * plan_.rowBytes;
+    result.adler = adler32(0, nullptr, 0);
+    work.deflater.Begin(work.dictionary, result.size, EffortFor(filter), work.scratch);
+    for (int32_t done = 0; done < count;) {
+        const int32_t rows = std::min(rowsPerPiece, count - done);
+        const size_t size = static_cast<size_t>(rows) * plan_.rowBytes;
+        work.rows.resize(size);
+        work.filterer.FilterRows(plan_.First(strip) + done, rows, filter, work.rows.data());
+        result.adler = adler32_z(result.adler, work.rows.data(), size);
+        work.deflater.Add(work.rows.data(), size, work.scratch);
+        done += rows;
+    }
+    work.deflater.End(strip == plan_.count - 1, work.scratch);
     result.deflated.assign(work.scratch.begin(), work.scratch.end());
 }
 
