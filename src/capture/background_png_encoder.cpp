@@ -51,18 +51,15 @@ void BackgroundPngEncoder::PrepareBlank(int32_t width, int32_t height) {
 
 image::Image BackgroundPngEncoder::Blank(int32_t width, int32_t height) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (blank_ && blank_->width == width && blank_->height == height) {
-        // Without a worker yet (no picture added), nobody would make it.
-        if (worker_.joinable()) {
-            changed_.wait(lock, [&] { return blank_->picture || blank_->error; });
-            if (blank_->picture) {
-                image::Image picture = std::move(*blank_->picture);
-                blank_.reset();
-                return picture;
-            }
-        }
-    } else if (blank_ && blank_->taken) {
+    // One being made is waited for: that costs less than making another, and
+    // the worker is about to hand it over. One not yet begun is dropped.
+    if (blank_ && blank_->taken) {
         changed_.wait(lock, [&] { return blank_->picture || blank_->error; });
+        if (blank_->picture && blank_->width == width && blank_->height == height) {
+            image::Image picture = std::move(*blank_->picture);
+            blank_.reset();
+            return picture;
+        }
     }
     blank_.reset();  // first: its memory may be needed for the new picture
     lock.unlock();
