@@ -20,6 +20,10 @@ void BackgroundPngEncoder::Add(const image::Image& picture) {
         jobs_.push_back(Job{&picture, {}, nullptr, false});
     }
     changed_.notify_all();
+    StartWorker();
+}
+
+void BackgroundPngEncoder::StartWorker() {
     if (worker_.joinable() || workerUnavailable_) return;
     try {
         worker_ = std::thread([this] { Work(); });
@@ -47,6 +51,7 @@ void BackgroundPngEncoder::PrepareBlank(int32_t width, int32_t height) {
         blank_ = BlankRequest{width, height, std::nullopt, nullptr, false};
     }
     changed_.notify_all();
+    StartWorker();
 }
 
 image::Image BackgroundPngEncoder::Blank(int32_t width, int32_t height) {

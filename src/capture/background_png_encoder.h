@@ -30,8 +30,8 @@ public:
     ~BackgroundPngEncoder();
 
     // Queues the picture, which must stay in place until the encoder is gone.
-    // The worker starts with the first picture; where no thread can be
-    // started, Take encodes on the calling thread instead.
+    // The worker starts with the first picture or blank; where no thread can
+    // be started, Take encodes on the calling thread instead.
     void Add(const image::Image& picture);
 
     // The PNG of the index-th picture added, waiting for it when needed.
@@ -52,6 +52,7 @@ private:
         bool done = false;
     };
 
+    void StartWorker();
     void Work();
     void MakeBlank(std::unique_lock<std::mutex>& lock);
 

@@ -19,6 +19,7 @@
 #include "host/guards.h"
 #include "settings/capture_settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,6 +76,7 @@ private:
         const bool captured = host::GuardPhase(services_.messageBoxes, kCaptureFailureText, owner_, [&] {
             services_.cursor.MoveTo(platform::Point{0, 0});
             report_.emplace(format_, culture_, setting_);
+            if (encoder_ && !setting_.Targets.empty()) PrepareFirstBlank(setting_.Targets.front().Window);
             for (const ChartCaptureSetting::Target& target : setting_.Targets) CaptureTarget(target);
         });
         if (!captured) ReleasePictures();
@@ -85,6 +87,17 @@ private:
         CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
                            setting_.ForceRedrawAfterChartSizeChanged, blankPicture_,
                            [&](image::Image picture) { Keep(target, std::move(picture)); });
+    }
+
+    // A maximised chart fills the terminal's chart area, its frame's parent,
+    // so that is the likely size of the first picture.
+    void PrepareFirstBlank(platform::WindowHandle drawArea) {
+        platform::Windows& windows = services_.windows;
+        const platform::Rect area = windows.ClientRect(windows.Parent(windows.Parent(drawArea)));
+        const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
+        if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX) {
+            encoder_->PrepareBlank(static_cast<int32_t>(width), static_cast<int32_t>(height));
+        }
     }
 
     // Runs while the chart is still maximised: its encoding may start before the restore.
