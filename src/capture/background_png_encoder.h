@@ -1,6 +1,8 @@
 #pragma once
 // Encodes the pictures of a run as PNG on one worker thread, so that the
-// encoding of one picture overlaps the capture of the next.
+// encoding of one picture overlaps the capture of the next. The worker also
+// makes the blank picture of the next capture ahead of time: fresh memory is
+// slow on its first touch (under Wine about 5 ms per 8 MB).
 
 #include "core/image/image.h"
 
@@ -10,6 +12,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -27,13 +30,19 @@ public:
     ~BackgroundPngEncoder();
 
     // Queues the picture, which must stay in place until the encoder is gone.
-    // The worker starts with the first picture; where no thread can be
-    // started, Take encodes on the calling thread instead.
+    // The worker starts with the first picture or blank; where no thread can
+    // be started, Take encodes on the calling thread instead.
     void Add(const image::Image& picture);
 
     // The PNG of the index-th picture added, waiting for it when needed.
     // Raises what its encoding raised. Each index is taken once.
     std::vector<uint8_t> Take(size_t index);
+
+    // Has the worker make a blank width x height picture, with every page of
+    // it touched, before its next encoding. One such picture at a time.
+    void PrepareBlank(int32_t width, int32_t height);
+    // The prepared picture when it has this size, otherwise a new one.
+    image::Image Blank(int32_t width, int32_t height);
 
 private:
     struct Job {
@@ -43,13 +52,22 @@ private:
         bool done = false;
     };
 
+    void StartWorker();
     void Work();
+    void MakeBlank(std::unique_lock<std::mutex>& lock);
 
     PngEncoding encode_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;  // references stay valid while jobs are added
     size_t nextJob_ = 0;
+    struct BlankRequest {
+        int32_t width, height;
+        std::optional<image::Image> picture;
+        std::exception_ptr error;
+        bool taken = false;  // by the worker, which is making it
+    };
+    std::optional<BlankRequest> blank_;
     bool stopping_ = false;
     bool workerUnavailable_ = false;
     std::thread worker_;

@@ -19,6 +19,7 @@
 #include "host/guards.h"
 #include "settings/capture_settings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ public:
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
         owner_ = setting_.Targets.empty() ? 0 : services_.windows.Root(setting_.Targets.front().Window);
         if (setting_.SaveMode == SaveMode::OneFilePerChart) encoder_.emplace(&EncodeWithDefaults);
+        blankPicture_ = [this](int32_t width, int32_t height) {
+            return encoder_ ? encoder_->Blank(width, height) : image::Image(width, height);
+        };
     }
 
     bool Run() { return CapturePhase() && DeliveryPhase(); }
@@ -72,6 +76,7 @@ private:
         const bool captured = host::GuardPhase(services_.messageBoxes, kCaptureFailureText, owner_, [&] {
             services_.cursor.MoveTo(platform::Point{0, 0});
             report_.emplace(format_, culture_, setting_);
+            if (encoder_ && !setting_.Targets.empty()) PrepareFirstBlank(setting_.Targets.front().Window);
             for (const ChartCaptureSetting::Target& target : setting_.Targets) CaptureTarget(target);
         });
         if (!captured) ReleasePictures();
@@ -79,8 +84,24 @@ private:
     }
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
-        image::Image picture = CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
-                                                  setting_.ForceRedrawAfterChartSizeChanged);
+        CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
+                           setting_.ForceRedrawAfterChartSizeChanged, blankPicture_,
+                           [&](image::Image picture) { Keep(target, std::move(picture)); });
+    }
+
+    // A maximised chart fills the terminal's chart area, its frame's parent,
+    // so that is the likely size of the first picture.
+    void PrepareFirstBlank(platform::WindowHandle drawArea) {
+        platform::Windows& windows = services_.windows;
+        const platform::Rect area = windows.ClientRect(windows.Parent(windows.Parent(drawArea)));
+        const int64_t width = int64_t(area.right) - area.left, height = int64_t(area.bottom) - area.top;
+        if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX) {
+            encoder_->PrepareBlank(static_cast<int32_t>(width), static_cast<int32_t>(height));
+        }
+    }
+
+    // Runs while the chart is still maximised: its encoding may start before the restore.
+    void Keep(const ChartCaptureSetting::Target& target, image::Image picture) {
         report_->AppendTarget(target);
         if (setting_.PrintDescription) {
             const platform::Rect area = DescriptionArea(kDescriptionInset, kDescriptionInset, picture.Width(),
@@ -91,7 +112,12 @@ private:
             DrawChartDescription(services_.text, picture, descriptionDate_ + u" " + target.TimeframeText, style, area);
         }
         pictures_.push_back(std::move(picture));
-        if (encoder_) encoder_->Add(pictures_.back());
+        if (!encoder_) return;
+        // Charts of one terminal are maximised to the same size, so the next
+        // one most likely needs a picture of this one's.
+        const image::Image& last = pictures_.back();
+        if (pictures_.size() < setting_.Targets.size()) encoder_->PrepareBlank(last.Width(), last.Height());
+        encoder_->Add(last);
     }
 
     void ReleasePictures() {
@@ -209,6 +235,7 @@ private:
     std::optional<ChartReportDocument> report_;
     std::vector<image::Image> pictures_;
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
+    BlankPictureSource blankPicture_;
 };
 
 }  // namespace

@@ -85,6 +85,17 @@ int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int6
 
 image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
+    image::Image copied;
+    CaptureWindowImage(
+        services, drawArea, maximizeWindow, waitAfterWindowMaximized, forceRedrawChart,
+        [](int32_t width, int32_t height) { return image::Image(width, height); },
+        [&copied](image::Image picture) { copied = std::move(picture); });
+    return copied;
+}
+
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+                        const CopiedPictureSink& whileShown) {
     platform::Windows& windows = services.windows;
     const platform::WindowHandle frame = windows.Parent(drawArea);
     ShowStateRestorer restorer(windows, frame);
@@ -99,10 +110,10 @@ image::Image CaptureWindowImage(const platform::Services& services, platform::Wi
 
     const platform::Rect client = windows.ClientRect(drawArea);
     const platform::Point origin = windows.ClientToScreen(drawArea, platform::Point{0, 0});
-    image::Image picture(AtLeastOne(int64_t(client.right) - client.left),
-                         AtLeastOne(int64_t(client.bottom) - client.top));
+    image::Image picture =
+        blankPicture(AtLeastOne(int64_t(client.right) - client.left), AtLeastOne(int64_t(client.bottom) - client.top));
     services.screen.Copy(picture, origin, client.right, client.bottom);
-    return picture;
+    whileShown(std::move(picture));
 }
 
 }  // namespace zerka::capture

@@ -6,6 +6,7 @@
 #include "core/image/image.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace zerka::capture {
 
@@ -16,5 +17,14 @@ namespace zerka::capture {
 // the client size, at least 1 x 1, opaque where the screen was copied.
 image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
                                 uint32_t waitAfterWindowMaximized, bool forceRedrawChart);
+
+// The same, taking the blank picture of the client size from `blankPicture`
+// and handing the copied picture to `whileShown` before the frame gets its
+// show state back, so its processing overlaps the restore.
+using BlankPictureSource = std::function<image::Image(int32_t width, int32_t height)>;
+using CopiedPictureSink = std::function<void(image::Image picture)>;
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
+                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+                        const CopiedPictureSink& whileShown);
 
 }  // namespace zerka::capture

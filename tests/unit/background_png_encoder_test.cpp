@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <new>
@@ -76,4 +77,28 @@ TEST(BackgroundPngEncoder, GoingAwayWithPicturesLeftJoinsTheWorker) {
     pictures.clear();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(encoded, encodedWhenGone);
+}
+
+// The blank picture made ahead is handed over when the size matches; another
+// size, or no request, gets a new one. Either way it is blank and of the size asked.
+TEST(BackgroundPngEncoder, BlankPicturesHaveTheSizeAskedForWhateverWasPrepared) {
+    struct Case {
+        bool prepare;
+        int32_t preparedWidth, askedWidth;
+    };
+    for (const Case c : {Case{true, 300, 300}, Case{true, 300, 200}, Case{false, 0, 300}}) {
+        std::vector<image::Image> pictures;
+        pictures.reserve(2);
+        BackgroundPngEncoder encoder(&FakeEncode);
+        if (c.prepare) encoder.PrepareBlank(c.preparedWidth, 90);
+        pictures.emplace_back(2, 2);
+        encoder.Add(pictures.back());
+        for (int round = 0; round < 2; ++round) {
+            const image::Image blank = encoder.Blank(c.askedWidth, 90);
+            ASSERT_EQ(blank.Width(), c.askedWidth);
+            ASSERT_EQ(blank.Height(), 90);
+            EXPECT_EQ(std::count(blank.Data(), blank.Data() + blank.PixelCount(), 0u), c.askedWidth * 90);
+        }
+        EXPECT_EQ(encoder.Take(0).front(), 2);
+    }
 }

@@ -154,9 +154,18 @@ TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> single = EncodePng(c.picture, PngOptions{1});
         ExpectSamePixels(DecodeWithLibpng(single), c.picture);
-        // The strips and their filters do not depend on who deflates them.
-        for (int threads : {0, 2, 3, 8, 16}) {
-            EXPECT_EQ(EncodePng(c.picture, PngOptions{threads}), single) << threads << " threads";
+        // One thread leaves every row unfiltered.
+        const Layout layout = ReadLayout(single);
+        const size_t rowBytes = size_t(c.picture.Width()) * 4 + 1;
+        ASSERT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
+        for (size_t row = 0; row < size_t(c.picture.Height()); ++row) ASSERT_EQ(layout.inflated[row * rowBytes], 0);
+
+        const std::vector<uint8_t> strips = EncodePng(c.picture, PngOptions{2});
+        ExpectSamePixels(DecodeWithLibpng(strips), c.picture);
+        ExpectSamePixels(DecodeWithLibpng(EncodePng(c.picture, PngOptions{0})), c.picture);
+        // The strips and their filters do not depend on how many threads deflate them.
+        for (int threads : {3, 8, 16}) {
+            EXPECT_EQ(EncodePng(c.picture, PngOptions{threads}), strips) << threads << " threads";
         }
     }
 }

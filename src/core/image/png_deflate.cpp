@@ -1,5 +1,6 @@
 #include "core/image/png_deflate.h"
 
+#include "core/error.h"
 #include "core/image/png_rows.h"
 #include "core/image/raw_deflater.h"
 
@@ -10,7 +11,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -22,6 +25,8 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
+// How many filtered bytes of a strip are made at a time.
+constexpr size_t kPieceBytes = 32768;
 
 // Unfiltered chart rows find their matches a row or more back, behind many
 // nearer candidates: a longer chain pays off there.
@@ -124,16 +129,24 @@ void StripWork::EncodeStrip(int32_t strip, Workspace& work) {
     Publish(strip, filter);
     FillDictionary(strip, work);
 
+    // The rows go to the deflater a few at a time: a buffer for the whole
+    // strip on every worker would add up to memory worth saving.
     const int32_t count = plan_.Rows(strip);
-    const size_t size = static_cast<size_t>(count) * plan_.rowBytes;
-    work.rows.resize(size);
-    work.filterer.FilterRows(plan_.First(strip), count, filter, work.rows.data());
-
+    const int32_t rowsPerPiece = static_cast<int32_t>(std::max<size_t>(1, kPieceBytes / plan_.rowBytes));
     StripResult& result = results_[static_cast<size_t>(strip)];
-    result.size = size;
-    result.adler = adler32_z(adler32(0, nullptr, 0), work.rows.data(), size);
-    work.deflater.Deflate(work.dictionary, work.rows.data(), size, strip == plan_.count - 1, EffortFor(filter),
-                          work.scratch);
+    result.size = static_cast<size_t>(count) * plan_.rowBytes;
+    result.adler = adler32(0, nullptr, 0);
+    work.deflater.Begin(work.dictionary, result.size, EffortFor(filter), work.scratch);
+    for (int32_t done = 0; done < count;) {
+        const int32_t rows = std::min(rowsPerPiece, count - done);
+        const size_t size = static_cast<size_t>(rows) * plan_.rowBytes;
+        work.rows.resize(size);
+        work.filterer.FilterRows(plan_.First(strip) + done, rows, filter, work.rows.data());
+        result.adler = adler32_z(result.adler, work.rows.data(), size);
+        work.deflater.Add(work.rows.data(), size, work.scratch);
+        done += rows;
+    }
+    work.deflater.End(strip == plan_.count - 1, work.scratch);
     result.deflated.assign(work.scratch.begin(), work.scratch.end());
 }
 
@@ -225,9 +238,58 @@ void StartHelpersAndWork(StripWork& work, int others) {
     for (std::thread& thread : started) thread.join();
 }
 
+// zlib counts input and output in 32-bit units.
+constexpr size_t kLargestOutputStep = size_t{1} << 30;
+
+// On one thread, strips buy nothing: one zlib stream of unfiltered rows at
+// level 6 with zlib's own tuning, as GDI+ writes them, is as small as GDI+'s
+// and spends no time on dictionaries or trial deflates. The output grows as
+// needed, as fresh memory costs on its first touch.
+std::vector<uint8_t> DeflateUnfilteredOnOneThread(const Image& picture) {
+    const StripPlan plan = PlanStrips(picture);
+    z_stream stream{};
+    if (deflateInit(&stream, 6) != Z_OK) throw std::bad_alloc();
+    struct Ender {
+        z_stream& stream;
+        ~Ender() { deflateEnd(&stream); }
+    } ender{stream};
+
+    RowFilterer filterer(picture);
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> out(64 * 1024);
+    size_t written = 0;
+    for (int32_t strip = 0; strip < plan.count; ++strip) {
+        const int32_t count = plan.Rows(strip);
+        rows.resize(static_cast<size_t>(count) * plan.rowBytes);
+        filterer.FilterRows(plan.First(strip), count, StripFilter::None, rows.data());
+        stream.next_in = rows.data();
+        stream.avail_in = static_cast<uInt>(rows.size());
+        const int flush = strip + 1 == plan.count ? Z_FINISH : Z_NO_FLUSH;
+        for (;;) {
+            if (written == out.size()) out.resize(out.size() * 2);
+            stream.next_out = out.data() + written;
+            stream.avail_out = static_cast<uInt>(std::min(out.size() - written, kLargestOutputStep));
+            const int status = deflate(&stream, flush);
+            written = static_cast<size_t>(stream.next_out - out.data());
+            if (status == Z_STREAM_END) break;
+            if (status != Z_OK && status != Z_BUF_ERROR) {
+                throw Error("The picture could not be compressed (zlib status " + std::to_string(status) + ").");
+            }
+            if (flush == Z_NO_FLUSH && stream.avail_in == 0 && stream.avail_out != 0) break;
+        }
+    }
+    out.resize(written);
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, int threads) {
+    if (threads <= 1) {
+        std::vector<std::vector<uint8_t>> pieces;
+        pieces.push_back(DeflateUnfilteredOnOneThread(picture));
+        return pieces;
+    }
     const StripPlan plan = PlanStrips(picture);
     StripWork work(picture, plan);
 

@@ -3,6 +3,7 @@
 // run in parallel yet join into one valid stream: each strip is primed with
 // the 32 KB of filtered bytes before it, ends on a sync flush (the last one
 // finishes the stream), and the Adler-32 checksums of the strips are combined.
+// On one thread it is a single stream of unfiltered rows instead.
 
 #include "core/image/image.h"
 

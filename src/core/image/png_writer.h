@@ -11,7 +11,8 @@ namespace zerka::image {
 
 struct PngOptions {
     // Threads that deflate: 0 adapts to the machine (at most 8), 1 keeps all
-    // the work on the calling thread. Threads live only inside one call.
+    // the work on the calling thread, which writes the rows unfiltered in one
+    // stream (faster there, about GDI+'s size). Threads live only inside one call.
     int threads = 0;
 };
 

@@ -13,6 +13,7 @@ constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 // zlib counts input and output in 32-bit units.
 constexpr size_t kLargestPiece = size_t{1} << 30;
+constexpr size_t kLeastOutput = 4096;
 
 }  // namespace
 
@@ -29,36 +30,55 @@ RawDeflater::~RawDeflater() {
 
 void RawDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                           const DeflateEffort& effort, std::vector<uint8_t>& out) {
+    Begin(dictionary, size, effort, out);
+    Add(data, size, out);
+    End(last, out);
+}
+
+void RawDeflater::Begin(const std::vector<uint8_t>& dictionary, size_t expectedSize, const DeflateEffort& effort,
+                        std::vector<uint8_t>& out) {
     // A reset also resets the tuning to the level's own.
     deflateReset(&stream_);
     deflateTune(&stream_, effort.goodLength, effort.maxLazy, effort.niceLength, effort.maxChain);
     if (!dictionary.empty()) {
         deflateSetDictionary(&stream_, dictionary.data(), static_cast<uInt>(dictionary.size()));
     }
+    // Room for a well-compressed strip only; it grows when needed. Room for
+    // the worst case would be memory touched on every worker for nothing.
+    out.resize(std::max(kLeastOutput, expectedSize / 8));
+    written_ = 0;
+}
 
-    out.resize(static_cast<size_t>(deflateBound(&stream_, static_cast<uLong>(std::min(size, kLargestPiece)))) + 16);
-    stream_.avail_in = 0;
-    size_t written = 0;
-    size_t remaining = size;
-    for (;;) {
-        if (stream_.avail_in == 0 && remaining > 0) {
-            const size_t piece = std::min(remaining, kLargestPiece);
-            stream_.next_in = const_cast<Bytef*>(data + (size - remaining));
-            stream_.avail_in = static_cast<uInt>(piece);
-            remaining -= piece;
-        }
-        if (written == out.size()) out.resize(out.size() * 2);
-        stream_.next_out = out.data() + written;
-        stream_.avail_out = static_cast<uInt>(std::min(out.size() - written, kLargestPiece));
-        const int flush = remaining > 0 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
-        const int status = deflate(&stream_, flush);
-        written = static_cast<size_t>(stream_.next_out - out.data());
-        if (status == Z_STREAM_END) break;
-        if (status != Z_OK && status != Z_BUF_ERROR) throw Error("The picture could not be compressed (zlib status " + std::to_string(status) + ").");
-        // A sync flush is complete once all input is taken and output room is left over.
-        if (flush == Z_SYNC_FLUSH && stream_.avail_in == 0 && stream_.avail_out != 0) break;
+void RawDeflater::Add(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    for (size_t done = 0; done < size;) {
+        const size_t piece = std::min(size - done, kLargestPiece);
+        stream_.next_in = const_cast<Bytef*>(data + done);
+        stream_.avail_in = static_cast<uInt>(piece);
+        Run(Z_NO_FLUSH, out);
+        done += piece;
     }
-    out.resize(written);
+}
+
+void RawDeflater::End(bool last, std::vector<uint8_t>& out) {
+    stream_.avail_in = 0;
+    Run(last ? Z_FINISH : Z_SYNC_FLUSH, out);
+    out.resize(written_);
+}
+
+void RawDeflater::Run(int flush, std::vector<uint8_t>& out) {
+    for (;;) {
+        if (written_ == out.size()) out.resize(out.size() * 2);
+        stream_.next_out = out.data() + written_;
+        stream_.avail_out = static_cast<uInt>(std::min(out.size() - written_, kLargestPiece));
+        const int status = deflate(&stream_, flush);
+        written_ = static_cast<size_t>(stream_.next_out - out.data());
+        if (status == Z_STREAM_END) return;
+        if (status != Z_OK && status != Z_BUF_ERROR) {
+            throw Error("The picture could not be compressed (zlib status " + std::to_string(status) + ").");
+        }
+        // Input is all taken, and with room left over a flush is complete.
+        if (stream_.avail_in == 0 && (flush == Z_NO_FLUSH || stream_.avail_out != 0)) return;
+    }
 }
 
 }  // namespace zerka::image::png

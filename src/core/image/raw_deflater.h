@@ -32,8 +32,21 @@ public:
     void Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                  const DeflateEffort& effort, std::vector<uint8_t>& out);
 
+    // The same in steps, so the strip's bytes need not be held whole: Begin
+    // empties `out`, which each Add and End extend. `expectedSize` is about
+    // how many bytes the strip will have.
+    void Begin(const std::vector<uint8_t>& dictionary, size_t expectedSize, const DeflateEffort& effort,
+               std::vector<uint8_t>& out);
+    void Add(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+    void End(bool last, std::vector<uint8_t>& out);
+
 private:
+    // Deflates the input at hand with `flush`; returns once it is taken (and,
+    // for a flush, all of its output is out).
+    void Run(int flush, std::vector<uint8_t>& out);
+
     z_stream stream_{};
+    size_t written_ = 0;
 };
 
 }  // namespace zerka::image::png

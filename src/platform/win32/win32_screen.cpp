@@ -18,11 +18,13 @@ bool RunsUnderWine() {
 // How many rows one read of the screen takes.
 // NOTE: Under Wine each read is one X request whose reply comes through a
 // socket, and large replies cost more per pixel: seen with Xvfb, a 1600 x 1000
-// block took about 16 ms read whole and about 10 ms read in bands of 96 KB,
-// which also spares a full-size section. Windows reads it whole.
+// block took about 16 ms read whole and about 10 ms read in bands, which also
+// spares a full-size section. A 1920 x 1080 chart read in bands of 256 KB took
+// about 6 ms against 7.5 ms in bands of 96 KB (more requests) and 13 ms in
+// bands of 768 KB. Windows reads it whole.
 int32_t BandRows(int32_t width, int32_t height) {
     if (!RunsUnderWine()) return height;
-    constexpr int32_t kBandBytes = 96 * 1024;
+    constexpr int32_t kBandBytes = 256 * 1024;
     return std::max(1, std::min(height, kBandBytes / (width * 4)));
 }
 
