@@ -48,8 +48,11 @@ Image MakePicture(int32_t width, int32_t height, int style, const uint8_t* bytes
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
-    const int32_t width = 1 + static_cast<int32_t>((data[0] << 8 | data[1]) % 700);
-    const int32_t height = 1 + static_cast<int32_t>((data[2] << 8 | data[3]) % 700);
+    // Most pictures are small, so a run tries many; one in 64 is large enough
+    // to span several of the writer's strips.
+    const int32_t limit = (data[5] >> 2) == 0 ? 700 : 64;
+    const int32_t width = 1 + static_cast<int32_t>((data[0] << 8 | data[1]) % limit);
+    const int32_t height = 1 + static_cast<int32_t>((data[2] << 8 | data[3]) % limit);
     const int threads = 1 + data[4] % 4;
     const Image picture = MakePicture(width, height, data[5] % 3, data + 6, size - 6);
 
