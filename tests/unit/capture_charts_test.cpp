@@ -5,6 +5,9 @@
 #include "recording_platform.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
 
 using namespace zerka;
 using namespace zerka::capture;
@@ -35,13 +38,25 @@ settings::ReportFormat Configured(bool writeTexts) {
     return format;
 }
 
-// PNG width and height from the header chunk.
-std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& png) {
-    if (png.size() < 24) return {0, 0};
-    const auto word = [&](size_t at) {
-        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
-    };
-    return {word(16), word(20)};
+// What libpng reads back from a written picture, as 0xAARRGGBB pixels.
+image::Image DecodePng(const std::vector<uint8_t>& png) {
+    png_image reader;
+    std::memset(&reader, 0, sizeof reader);
+    reader.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&reader, png.data(), png.size())) {
+        ADD_FAILURE() << "libpng: " << reader.message;
+        return image::Image();
+    }
+    reader.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
+    image::Image decoded(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
+    EXPECT_TRUE(png_image_finish_read(&reader, nullptr, decoded.Data(), 0, nullptr)) << "libpng: " << reader.message;
+    png_image_free(&reader);
+    return decoded;
+}
+
+std::pair<int32_t, int32_t> PngSize(const std::vector<uint8_t>& png) {
+    const image::Image decoded = DecodePng(png);
+    return {decoded.Width(), decoded.Height()};
 }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -75,9 +90,9 @@ TEST(CaptureCharts, OneFilePerChartWritesNumberedPicturesAndTheReportAfterTheLas
     EXPECT_EQ(run.platform.files.written,
               (std::vector<std::u16string>{kStem + u"-1.png", kStem + u"-2.png", kStem + u"-3.png", kStem + u".txt"}));
     const auto& files = run.platform.files.files;
-    EXPECT_EQ(PngSize(files.at(kStem + u"-1.png")), std::make_pair(320u, 200u));
-    EXPECT_EQ(PngSize(files.at(kStem + u"-2.png")), std::make_pair(300u, 180u));
-    EXPECT_EQ(PngSize(files.at(kStem + u"-3.png")), std::make_pair(280u, 160u));
+    EXPECT_EQ(PngSize(files.at(kStem + u"-1.png")), std::make_pair(320, 200));
+    EXPECT_EQ(PngSize(files.at(kStem + u"-2.png")), std::make_pair(300, 180));
+    EXPECT_EQ(PngSize(files.at(kStem + u"-3.png")), std::make_pair(280, 160));
     EXPECT_EQ(Text(files.at(kStem + u".txt")),
               "2024.03.05-13:45:00\r\n\r\n"
               "\r\n"
@@ -209,7 +224,7 @@ TEST(CaptureCharts, ARunNeverReplacesAFileAndKeepsOneStem) {
 TEST(CaptureCharts, ComposedPicturesAndTheirReport) {
     struct Case {
         const char* mode;
-        std::pair<uint32_t, uint32_t> size;
+        std::pair<int32_t, int32_t> size;
     };
     // Charts of 320 x 200, 300 x 180, 280 x 160.
     for (const Case& c : {Case{"1", {320, 540}}, Case{"2", {620, 360}}}) {
@@ -282,8 +297,24 @@ TEST(CaptureCharts, ClipboardPicturesAreTheCapturesWithTheirPng) {
     const ClipboardRecord& second = run.platform.clipboard.entries[1];
     EXPECT_EQ(second.picture->At(0, 0), ScreenPixel(400, 40));
     EXPECT_EQ(second.picture->At(299, 179), ScreenPixel(699, 219));
-    EXPECT_EQ(PngSize(second.png), std::make_pair(300u, 180u));
+    EXPECT_EQ(PngSize(second.png), std::make_pair(300, 180));
     EXPECT_FALSE(second.text);
+}
+
+TEST(CaptureCharts, EachFileHoldsItsChartAsTheScreenShowedItWithItsDescription) {
+    ChartRun run;
+    EXPECT_EQ(run.Run("SaveFolder='C:\\Shots' PrintDescription='true' ChartDescriptionColor='16776960' "
+                      "ChartViewportStart='2024.03.05 09:00:00' ChartViewportEnd='2024.03.05 17:00:00'"),
+              0);
+    const image::Image second = DecodePng(run.platform.files.files.at(kStem + u"-2.png"));
+    ASSERT_EQ(second.Width(), 300);
+    ASSERT_EQ(second.Height(), 180);
+    EXPECT_EQ(second.At(0, 0), ScreenPixel(400, 40));
+    EXPECT_EQ(second.At(299, 179), ScreenPixel(699, 219));
+    // "2024.03.05 M15" is 140 x 20 in the fake drawer, drawn at (12, 17).
+    EXPECT_EQ(second.At(12, 17), 0xFFFFFF00u);
+    EXPECT_EQ(second.At(151, 36), 0xFFFFFF00u);
+    EXPECT_EQ(second.At(152, 36), ScreenPixel(552, 76));
 }
 
 TEST(CaptureCharts, DescriptionsCarryTheChosenDateAndEachTimeframe) {
