@@ -159,6 +159,10 @@ auto WithPicker(const std::function<void(const SeenPicker&)>& act, SeenPicker& s
             if (!dialog) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!dialog) return;
+        // Input sent before the window is active and mapped on the display
+        // lands elsewhere: wait for both, which a loaded machine can delay.
+        while (GetForegroundWindow() != dialog && std::chrono::steady_clock::now() < deadline) Sleep(10);
+        Sleep(100);
         Read(dialog, seen);
         act(seen);
         for (int i = 0; i < 300 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(10);
