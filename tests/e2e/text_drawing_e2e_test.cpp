@@ -82,7 +82,9 @@ TEST(TextDrawing, DrawsInsideTheMeasuredBoxInTheColour) {
         EXPECT_LE(changed.bottom, 15 + std::ceil(box.height));
         EXPECT_TRUE(changed.allOpaque);
         EXPECT_TRUE(changed.allReddish);
-        if (bold) EXPECT_GT(changed.count, regularInk);
+        if (bold) {
+            EXPECT_GT(changed.count, regularInk);
+        }
         regularInk = changed.count;
     }
 }
