@@ -4,13 +4,13 @@
 // restore; for the grid, GDI+ DrawImage composition and one GDI+ save. Also the
 // growth of peak private bytes of a 9-chart grid against its pictures + canvas.
 
+#include "bench_timing.h"
 #include "message_box_watcher.h"
+#include "platform/win32/win32_gdiplus.h"
 #include "terminal_standin.h"
 #include "zerka_exports.h"
 
 #include <windows.h>
-#include <objidl.h>  // before gdiplus.h, which needs it and WIN32_LEAN_AND_MEAN leaves it out
-#include <gdiplus.h>
 #include <psapi.h>
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 
 namespace {
 
+using zerka::bench::Median;
 using zerka::e2e::ChartLook;
 using zerka::e2e::ChartSpec;
 using zerka::e2e::TerminalStandin;
@@ -53,20 +54,6 @@ private:
     int client_ = 0;
 };
 
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token_); }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-
-private:
-    ULONG_PTR token_ = 0;
-};
-
 CLSID PngEncoder() {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
@@ -84,11 +71,6 @@ double NowMs() {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&counter);
     return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void EmptyFolder(const std::wstring& folder) {
@@ -326,7 +308,7 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
 }  // namespace
 
 int wmain() {
-    GdiplusSession gdiplus;
+    zerka::win32::GdiplusSession gdiplus;
     const CLSID png = PngEncoder();
     Zerka zerka;
     if (!zerka.Loaded()) {

@@ -2,6 +2,7 @@
 // a canvas of the same size, in the same run; each figure is the median of
 // several rounds that take turns.
 
+#include "bench_timing.h"
 #include "core/image/composition.h"
 
 #include <algorithm>
@@ -12,22 +13,13 @@
 #include <memory>
 #include <vector>
 
+using zerka::bench::Median;
+using zerka::bench::Milliseconds;
 using zerka::image::Image;
 
 namespace {
 
 constexpr int kRounds = 15;
-
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void Compare(const char* name, Image (*compose)(const std::vector<Image>&), const std::vector<Image>& pictures) {
     const Image shape = compose(pictures);

@@ -3,6 +3,7 @@
 // into the store and out to the caller against a memcpy of the same bytes,
 // measured in the same run.
 
+#include "bench_timing.h"
 #include "notes/pixel_store.h"
 #include "platform/win32/win32_note_image.h"
 #include "zerka_exports.h"
@@ -21,19 +22,6 @@
 
 namespace {
 
-
-// Median milliseconds of `runs` calls.
-double MedianMs(int runs, const std::function<void()>& body) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int height, int runs) {
     const std::wstring document = L"<EditMultilineText ImageDirectory='d' X='100' Y='100' Width='" +
                                   std::to_wstring(width) + L"' Height='" + std::to_wstring(height) +
@@ -42,7 +30,7 @@ double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int 
     int io1 = 0, io2 = 0, io3 = 0;
     double do1 = 0, do2 = 0, do3 = 0;
     int failures = 0;
-    const double ms = MedianMs(runs, [&] {
+    const double ms = zerka::bench::MedianMilliseconds(runs, [&] {
         failures += command(L"RenderMultilineText", client, document.c_str(), nullptr, nullptr, 256, 256, 64, 0, 0, 0,
                             so1, so2, so3, &io1, &io2, &io3, &do1, &do2, &do3) != 0;
     });
@@ -79,18 +67,18 @@ int main() {
     std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
     std::vector<uint32_t> callerBuffer(size_t{kWidth} * kHeight);
 
-    const double memcpyMs = MedianMs(21, [&] { std::memcpy(to.data(), from.data(), bytes); });
+    const double memcpyMs = zerka::bench::MedianMilliseconds(21, [&] { std::memcpy(to.data(), from.data(), bytes); });
     // The same copy into memory the process has not touched yet, as every
     // new note image is.
-    const double freshMemcpyMs = MedianMs(21, [&] {
+    const double freshMemcpyMs = zerka::bench::MedianMilliseconds(21, [&] {
         std::unique_ptr<uint8_t[]> fresh(new uint8_t[bytes]);
         std::memcpy(fresh.get(), from.data(), bytes);
         asm volatile("" : : "r"(fresh.get()) : "memory");  // the copy must happen
     });
     zerka::notes::PixelStore store;
-    const double inMs = MedianMs(21, [&] { store.Replace(zerka::win32::PixelsFromRows(rows.data(), kStride, kWidth, kHeight)); });
+    const double inMs = zerka::bench::MedianMilliseconds(21, [&] { store.Replace(zerka::win32::PixelsFromRows(rows.data(), kStride, kWidth, kHeight)); });
     const auto key = zerka::notes::TransparentKeyColour(static_cast<int>(0xFFFFFFFFu));
-    const double outMs = MedianMs(21, [&] {
+    const double outMs = zerka::bench::MedianMilliseconds(21, [&] {
         store.CopyOut(callerBuffer.data(), static_cast<int>(callerBuffer.size()), false, key);
     });
     std::printf("memcpy of %zu bytes: %.2f ms, into fresh memory %.2f ms\n", bytes, memcpyMs, freshMemcpyMs);

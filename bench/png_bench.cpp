@@ -4,6 +4,7 @@
 // Both encoders run in the same process; each figure is the median of several
 // rounds. The writer's output is also read back by GDI+ pixel for pixel.
 
+#include "bench_timing.h"
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
 
@@ -23,22 +24,13 @@
 #include <thread>
 #include <vector>
 
+using zerka::bench::Median;
+using zerka::bench::Milliseconds;
 using zerka::image::Image;
 
 namespace {
 
 constexpr int kRounds = 11;
-
-double Milliseconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The first of these faces that GDI+ knows (Wine maps few Windows faces).
 std::unique_ptr<Gdiplus::FontFamily> ChartFontFamily() {

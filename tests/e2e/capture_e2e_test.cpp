@@ -4,9 +4,8 @@
 
 #include "capture_fixture.h"
 #include "clipboard_holder.h"
+#include "platform/win32/win32_gdiplus.h"
 
-#include <objidl.h>  // before gdiplus.h, which needs it and WIN32_LEAN_AND_MEAN leaves it out
-#include <gdiplus.h>
 
 #include <algorithm>
 #include <functional>
@@ -84,20 +83,6 @@ void ExpectTransparent(const DecodedPng& png, RECT area) {
     EXPECT_EQ(opaque, 0u) << "pixels that are not fully transparent (all four channels 0) where no chart lies";
 }
 
-class GdiplusSession {
-public:
-    GdiplusSession() {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token_, &input, nullptr);
-    }
-    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token_); }
-    GdiplusSession(const GdiplusSession&) = delete;
-    GdiplusSession& operator=(const GdiplusSession&) = delete;
-
-private:
-    ULONG_PTR token_ = 0;
-};
-
 std::optional<CLSID> PngEncoder() {
     UINT count = 0, size = 0;
     Gdiplus::GetImageEncodersSize(&count, &size);
@@ -141,7 +126,7 @@ TEST_F(StandIn, ReadersSeeWhatGdiPlusAndTheClipboardHold) {
     TerminalStandin standin(PatternCharts(1), kClientSize);
     ScreenCopy copy(standin.DrawingArea(0));
 
-    GdiplusSession gdiplus;
+    zerka::win32::GdiplusSession gdiplus;
     const std::optional<CLSID> encoder = PngEncoder();
     ASSERT_TRUE(encoder);
     wchar_t temp[MAX_PATH];
