@@ -64,18 +64,6 @@ int CALLBACK NoteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0;
 }
 
-LOGFONTW Request(const std::u16string& face, float points, int dpi, bool bold) {
-    LOGFONTW wanted{};
-    wanted.lfHeight = -static_cast<LONG>(std::lround(points * static_cast<float>(dpi) / 72.0f));
-    wanted.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    wanted.lfCharSet = DEFAULT_CHARSET;
-    wanted.lfOutPrecision = OUT_TT_PRECIS;
-    wanted.lfQuality = CLEARTYPE_QUALITY;
-    const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
-    std::memcpy(wanted.lfFaceName, face.c_str(), length * sizeof(char16_t));
-    return wanted;
-}
-
 }  // namespace
 
 const std::vector<std::u16string>& WideCoverageFaces() {
@@ -115,6 +103,19 @@ std::optional<std::u16string> FirstExistingFace(const std::u16string& face,
     return std::nullopt;
 }
 
+LOGFONTW FontRequest(const std::u16string& face, float points, int dpi, bool bold, bool italic) {
+    LOGFONTW wanted{};
+    wanted.lfHeight = -static_cast<LONG>(std::lround(static_cast<double>(points) * dpi / 72.0));
+    wanted.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    wanted.lfItalic = italic ? TRUE : FALSE;
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    wanted.lfOutPrecision = OUT_TT_PRECIS;
+    wanted.lfQuality = CLEARTYPE_QUALITY;
+    const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
+    std::memcpy(wanted.lfFaceName, face.c_str(), length * sizeof(char16_t));
+    return wanted;
+}
+
 std::u16string MessageFontFace() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
@@ -135,7 +136,7 @@ std::u16string MessageFontFace() {
 }
 
 bool GdiFaceDraws(const std::u16string& face, const std::u16string& text) {
-    const LOGFONTW request = Request(face, 10, 96, false);
+    const LOGFONTW request = FontRequest(face, 10, 96, false);
     Font font(CreateFontIndirectW(&request));
     WindowDc screen(nullptr);
     if (!font || !screen) return false;
@@ -169,7 +170,7 @@ std::u16string ResolveGdiFace(const std::u16string& face, const std::u16string& 
 
 Font CreateGdiFont(const std::u16string& face, float points, int dpi, bool bold, const std::u16string& text) {
     const std::u16string resolved = ResolveGdiFace(face, text);
-    const LOGFONTW request = Request(resolved, points, dpi, bold);
+    const LOGFONTW request = FontRequest(resolved, points, dpi, bold);
     Font font(CreateFontIndirectW(&request));
     if (!font) ThrowLastError("Creating the font " + text::Utf16ToUtf8(resolved));
     return font;

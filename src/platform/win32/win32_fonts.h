@@ -47,6 +47,10 @@ bool GdiFaceDraws(const std::u16string& face, const std::u16string& text);
 // in particular, whose replacement faces link nothing in.
 std::u16string ResolveGdiFace(const std::u16string& face, const std::u16string& text = {});
 
+// What to ask GDI for: the face (cut to what the record holds) `points` high
+// at `dpi` pixels per inch.
+LOGFONTW FontRequest(const std::u16string& face, float points, int dpi, bool bold, bool italic = false);
+
 // A GDI font of the face resolved for `text`, `points` high at `dpi` pixels
 // per inch. Raises with the failed step.
 Font CreateGdiFont(const std::u16string& face, float points, int dpi, bool bold, const std::u16string& text = {});

@@ -95,10 +95,6 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 int ScreenDpi() { return DpiFor(nullptr); }
 
-LONG FontHeightPixels(float points, int dpi) {
-    return -static_cast<LONG>(std::lround(static_cast<double>(points) * dpi / 72.0));
-}
-
 // U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
 // delete sign that a replacement face can draw.
 std::u16string DeleteFace() {
@@ -476,19 +472,6 @@ LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, L
     return HandleMessage(*state, window, message, wParam, lParam);
 }
 
-LOGFONTW LogFontOf(const platform::NoteFont& font, const std::u16string& face, int dpi) {
-    LOGFONTW logFont{};
-    logFont.lfHeight = FontHeightPixels(font.sizePoints, dpi);
-    logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-    logFont.lfItalic = font.italic ? TRUE : FALSE;
-    logFont.lfCharSet = DEFAULT_CHARSET;
-    logFont.lfOutPrecision = OUT_TT_PRECIS;
-    logFont.lfQuality = CLEARTYPE_QUALITY;
-    const size_t length = std::min(face.size(), static_cast<size_t>(LF_FACESIZE - 1));
-    std::memcpy(logFont.lfFaceName, face.c_str(), length * sizeof(char16_t));
-    return logFont;
-}
-
 HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::u16string& text, DWORD style, int id,
                    const char* step) {
     HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window,
@@ -561,7 +544,7 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
         const std::u16string face = ResolveGdiFace(look.font.family);
         platform::NoteFont font = look.font;
         font.family = face;
-        ApplyFont(state, LogFontOf(look.font, face, state.dpi), font);
+        ApplyFont(state, FontRequest(face, look.font.sizePoints, state.dpi, look.font.bold, look.font.italic), font);
         ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
         LayOut(state);
     } catch (...) {
