@@ -12,14 +12,15 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-               return Upper(x) == Upper(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Upper(x) == Upper(y); });
 }
 
 }  // namespace
 
 bool NamesDevice(std::u16string_view path) {
+    // "NUL:" opens the device as "NUL" does.
+    while (!path.empty() && path.back() == u':') path.remove_suffix(1);
     size_t start = path.size();
     while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != u':') --start;
     std::u16string_view name = path.substr(start);
@@ -31,7 +32,11 @@ bool NamesDevice(std::u16string_view path) {
     for (std::u16string_view device : kPlain) {
         if (EqualsIgnoringCase(name, device)) return true;
     }
-    if (name.size() == 4 && name[3] >= u'0' && name[3] <= u'9') {
+    // The superscript digits count as port numbers too.
+    const auto isPortNumber = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || c == u'\u00B9' || c == u'\u00B2' || c == u'\u00B3';
+    };
+    if (name.size() == 4 && isPortNumber(name[3])) {
         const std::u16string_view stem = name.substr(0, 3);
         return EqualsIgnoringCase(stem, u"COM") || EqualsIgnoringCase(stem, u"LPT");
     }

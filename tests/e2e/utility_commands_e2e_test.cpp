@@ -136,7 +136,7 @@ TEST_F(UtilityCommands, FileExistsAnswersForFilesOnly) {
         {file, 1}, {folder, 0},      {folder + L"missing.txt", 0}, {folder + L"no-such-folder\\x.txt", 0},
         {L"", 0},  {L"bad|name", 0},
         // Device names open the device, not a file.
-        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {folder + L"nul", 0},
+        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {L"NUL:", 0}, {folder + L"nul", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));

@@ -17,8 +17,10 @@ TEST(FileNames, DeviceNamesWithAnyCaseExtensionOrFolder) {
         {u"NUL", true},         {u"con", true},           {u"COM1", true},      {u"lpt9", true},
         {u"CONIN$", true},      {u"conout$", true},       {u"AUX", true},       {u"nul.txt", true},
         {u"C:\\x\\PRN", true},  {u"C:\\x/Nul.tar.gz", true}, {u"C:NUL", true},  {u"NUL  ", true},
+        {u"NUL:", true},        {u"C:\\x\\con:", true},   {u"COM\u00B9", true},   {u"lpt\u00B3.log", true},
         {u"NULL", false},       {u"COM", false},          {u"COM10", false},    {u"anul", false},
         {u"C:\\NUL\\x.txt", false}, {u"report.txt", false}, {u"", false},       {u"C:\\x\\", false},
+        {u"C:", false},         {u"COM\u00B4", false},
     };
     for (const Case& c : cases) EXPECT_EQ(NamesDevice(c.path), c.device) << zerka::text::Utf16ToUtf8(c.path);
 }
