@@ -7,10 +7,7 @@
 #include "bench_timing.h"
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
-
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
+#include "platform/win32/win32_gdiplus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,16 +28,6 @@ using zerka::image::Image;
 namespace {
 
 constexpr int kRounds = 11;
-
-// The first of these faces that GDI+ knows (Wine maps few Windows faces).
-std::unique_ptr<Gdiplus::FontFamily> ChartFontFamily() {
-    for (const wchar_t* name : {L"Arial", L"Liberation Sans", L"DejaVu Sans"}) {
-        auto family = std::make_unique<Gdiplus::FontFamily>(name);
-        if (family->GetLastStatus() == Gdiplus::Ok) return family;
-    }
-    std::fprintf(stderr, "no usable font family\n");
-    std::exit(1);
-}
 
 struct Candle {
     double open, high, low, close;
@@ -194,7 +181,7 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     const bool dark = style == Style::Typical;
     graphics.SetTextRenderingHint(dark ? Gdiplus::TextRenderingHintSingleBitPerPixelGridFit
                                        : Gdiplus::TextRenderingHintAntiAliasGridFit);
-    auto family = ChartFontFamily();
+    auto family = zerka::win32::FindFontFamily(u"Arial", Gdiplus::FontStyleRegular);
     Gdiplus::Font font(family.get(), 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     Gdiplus::Font title(family.get(), 13, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
 
@@ -347,9 +334,7 @@ bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
 }  // namespace
 
 int main() {
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR token = 0;
-    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) return 1;
+    const zerka::win32::GdiplusSession gdiplus;
     bool exact = true;
     {
         const CLSID encoder = PngEncoder();
@@ -371,6 +356,5 @@ int main() {
                                       reinterpret_cast<BYTE*>(const_cast<uint32_t*>(stacked.Data())));
         exact &= Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
     }
-    Gdiplus::GdiplusShutdown(token);
     return exact ? 0 : 1;
 }
