@@ -4,7 +4,7 @@
 // under a final name, and every earlier capture must stay as it was written.
 // Usage: full_disk_tests <drive root, e.g. R:\>
 
-#include "hardening_chart_windows.h"
+#include "terminal_standin.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
@@ -28,8 +28,8 @@ std::string Narrow(const std::wstring& text) {
 
 class FullDisk {
 public:
-    FullDisk(ZerkaDll& dll, const ChartWindows& charts, std::wstring root)
-        : dll_(dll), charts_(charts), shots_(root + L"shots\\") {
+    FullDisk(ZerkaDll& dll, HWND chart, std::wstring root)
+        : dll_(dll), chart_(TerminalStandin::HandleText(chart)), shots_(root + L"shots\\") {
         client_ = dll_.OpenClient();
         Call configure;
         configure.client = client_;
@@ -40,7 +40,7 @@ public:
     int Capture(int run) {
         const std::wstring document = ChartCaptureDocument(
             L"SaveFolder=\"" + shots_ + L"\" FileNameBase=\"run" + std::to_wstring(run) + L"-\"",
-            TargetElement(charts_.HandleText(0)) +
+            TargetElement(chart_) +
                 L"<Trades><T IsBuy=\"true\" EntryTime=\"2024.03.05 14:07\" ExitTime=\"2024.03.05 15:07\" "
                 L"EntryPrice=\"1.1\" ExitPrice=\"1.2\" ProfitInPips=\"10\"/></Trades>");
         return Send(L"CaptureCharts", document);
@@ -48,8 +48,8 @@ public:
 
     int CaptureTerminal() {
         const std::wstring document = L"<MetatraderCaptureSetting SaveFolder=\"" + shots_ +
-                                      L"\" FileNameBase=\"terminal-\" Window=\"" + charts_.HandleText(0) +
-                                      L"\" ChartDescriptionWindow=\"" + charts_.HandleText(0) + L"\"/>";
+                                      L"\" FileNameBase=\"terminal-\" Window=\"" + chart_ +
+                                      L"\" ChartDescriptionWindow=\"" + chart_ + L"\"/>";
         return Send(L"CaptureMetatrader", document);
     }
 
@@ -122,7 +122,7 @@ private:
         call.client = client_;
         call.s1 = document.c_str();
         const int result = dll_.Send(command, call);
-        ChartWindows::Pump();
+        TerminalStandin::PumpMessages();
         return result;
     }
 
@@ -134,7 +134,7 @@ private:
     }
 
     ZerkaDll& dll_;
-    const ChartWindows& charts_;
+    const std::wstring chart_;
     std::wstring shots_;
     int client_ = 0;
     std::map<std::wstring, std::vector<uint8_t>> written_;
@@ -187,14 +187,10 @@ int Main(int argc, wchar_t** argv) {
         std::printf("ZerkaExtension.dll or its exports not found\n");
         return 1;
     }
-    ChartWindows charts(1, 520, 420);
-    if (!charts.Built()) {
-        std::printf("the chart windows could not be built\n");
-        return 1;
-    }
+    const TerminalStandin charts(NoiseCharts(1), {256, 196});
     PrintFreeSpace(root, "before");
     MessageBoxWatcher watcher;
-    FullDisk disk(dll, charts, root);
+    FullDisk disk(dll, charts.DrawingArea(0), root);
     bool ok = true;
 
     int run = 0, result = 0;

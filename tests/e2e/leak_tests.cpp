@@ -3,7 +3,7 @@
 // to their level after the first runs. Prints the figures it measured.
 // Usage: leak_tests [--runs N]   (N captures and N renderings; default 500)
 
-#include "hardening_chart_windows.h"
+#include "terminal_standin.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
@@ -115,8 +115,7 @@ void Print(const char* when, const Level& level) {
 
 class Runner {
 public:
-    Runner(ZerkaDll& dll, const ChartWindows& charts, std::wstring folder)
-        : dll_(dll), charts_(charts), folder_(std::move(folder)) {
+    Runner(ZerkaDll& dll, const TerminalStandin& charts, std::wstring folder) : dll_(dll), folder_(std::move(folder)) {
         client_ = dll_.OpenClient();
         Call configure;
         configure.client = client_;
@@ -124,7 +123,8 @@ public:
         dll_.Send(L"InitializeCaptureSettings", configure);
 
         std::wstring targets;
-        for (size_t chart = 0; chart < charts.Count(); ++chart) targets += TargetElement(charts.HandleText(chart));
+        for (size_t chart = 0; chart < charts.ChartCount(); ++chart)
+            targets += TargetElement(TerminalStandin::HandleText(charts.DrawingArea(chart)));
         const std::wstring trades =
             L"<Trades><T IsBuy=\"true\" EntryTime=\"2024.03.05 14:07\" ExitTime=\"2024.03.05 15:07\" "
             L"EntryPrice=\"1.1\" ExitPrice=\"1.2\" ProfitInPips=\"10\"/></Trades>";
@@ -134,7 +134,8 @@ public:
         captures_ = {
             ChartCaptureDocument(L"SaveFolder=\"" + folder_ + L"\" SaveMode=\"0\" " + common, targets + trades),
             ChartCaptureDocument(L"SaveFolder=\"" + folder_ + L"\" SaveMode=\"2\" " + common, targets + trades),
-            ChartCaptureDocument(L"SaveFolder=\"{Clipboard}\" " + common, TargetElement(charts.HandleText(0)) + trades),
+            ChartCaptureDocument(L"SaveFolder=\"{Clipboard}\" " + common,
+                                 TargetElement(TerminalStandin::HandleText(charts.DrawingArea(0))) + trades),
         };
         note_ = NoteDocument(120, 60, 0x336699, L"bGVhayB0ZXN0IOiyt+OBhA==");
         pixels_.resize(120 * 60);
@@ -146,7 +147,7 @@ public:
         call.s1 = captures_[static_cast<size_t>(run) % captures_.size()].c_str();
         const bool ok = dll_.Send(L"CaptureCharts", call) == 0;
         for (const std::wstring& name : FilesIn(folder_)) DeleteFileW((folder_ + name).c_str());
-        ChartWindows::Pump();
+        TerminalStandin::PumpMessages();
         return ok;
     }
 
@@ -180,7 +181,6 @@ public:
 
 private:
     ZerkaDll& dll_;
-    const ChartWindows& charts_;
     std::wstring folder_;
     int client_ = 0;
     std::vector<std::wstring> captures_;
@@ -214,11 +214,7 @@ int Main(int argc, char** argv) {
     const std::wstring folder = std::wstring(temp) + L"zerka-leaks-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(folder.c_str(), nullptr);
 
-    ChartWindows charts(3, 640, 480);
-    if (!charts.Built()) {
-        std::printf("the chart windows could not be built\n");
-        return 1;
-    }
+    const TerminalStandin charts(NoiseCharts(3), {620, 440});
     MessageBoxWatcher watcher;
     Runner runner(dll, charts, folder);
     int failures = 0;

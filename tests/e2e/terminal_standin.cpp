@@ -185,6 +185,15 @@ void RegisterClasses() {
 
 }  // namespace
 
+std::vector<ChartSpec> NoiseCharts(size_t count) {
+    std::vector<ChartSpec> charts(count);
+    for (size_t i = 0; i < count; ++i) {
+        charts[i].look = ChartLook::Noise;
+        charts[i].colour = static_cast<COLORREF>(i + 1);
+    }
+    return charts;
+}
+
 TerminalStandin::TerminalStandin(const std::vector<ChartSpec>& charts, SIZE mdiClientSize)
     : windows_(std::make_unique<StandinWindows>()) {
     RegisterClasses();
@@ -293,11 +302,18 @@ uint32_t TerminalStandin::KnownPixel(const ChartSpec& spec, int x, int y, SIZE a
     switch (spec.look) {
         case ChartLook::Pattern: return pattern;
         case ChartLook::BusyTop: return y < area.cy / 2 ? pattern : colour;
+        case ChartLook::Noise: {
+            uint32_t noise = static_cast<uint32_t>(y * area.cx + x) * 2654435761u ^ colour * 40503u;
+            noise ^= noise >> 15;
+            noise *= 2246822519u;
+            noise ^= noise >> 13;
+            return noise & 0x00FFFFFFu;
+        }
         default: return colour;
     }
 }
 
-void TerminalStandin::PumpMessages() const {
+void TerminalStandin::PumpMessages() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {

@@ -19,6 +19,7 @@ enum class ChartLook {
     Solid,    // the chart's colour everywhere
     BusyTop,  // the pattern in the upper half of the area, the chart's colour below
     Candles,  // grid, candles, price and time axes with text on the chart's colour
+    Noise,    // noise seeded by the chart's colour, which PNG cannot squeeze
 };
 
 struct ChartSpec {
@@ -27,6 +28,9 @@ struct ChartSpec {
     std::wstring symbol = L"EURUSD";
     std::wstring timeframe = L"H1";
 };
+
+// Charts of noise, each of its own, so every picture costs its full size.
+std::vector<ChartSpec> NoiseCharts(size_t count);
 
 // One keystroke message as a window received it, with the pointer position at
 // that moment.
@@ -70,7 +74,7 @@ public:
     static uint32_t KnownPixel(const ChartSpec& spec, int x, int y, SIZE area);
 
     // Dispatches every message waiting for this thread, then paints what is due.
-    void PumpMessages() const;
+    static void PumpMessages();
 
     // Destroys the chart's frame once this thread has dispatched messages for the
     // given time, e.g. while a capture waits.

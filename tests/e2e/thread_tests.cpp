@@ -4,7 +4,7 @@
 // chart windows belong to the main thread, which keeps pumping its messages
 // like the terminal's does.
 
-#include "hardening_chart_windows.h"
+#include "terminal_standin.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
@@ -73,7 +73,7 @@ protected:
         });
         const DWORD start = GetTickCount();
         while (MsgWaitForMultipleObjects(1, &allDone, FALSE, 100, QS_ALLINPUT) != WAIT_OBJECT_0) {
-            ChartWindows::Pump();
+            TerminalStandin::PumpMessages();
             if (GetTickCount() - start > kWatchdogMilliseconds) {
                 std::printf("WATCHDOG: workers not done after %lu ms (deadlock?); calls per thread:",
                             static_cast<unsigned long>(kWatchdogMilliseconds));
@@ -87,7 +87,7 @@ protected:
         CloseHandle(allDone);
     }
 
-    void Worker(int id, const Mix& mix, const ChartWindows* charts, ThreadLog& log) {
+    void Worker(int id, const Mix& mix, const TerminalStandin* charts, ThreadLog& log) {
         const int own = dll.OpenClient();
         log.openedClients.push_back(own);
         const std::wstring file = folder + L"t" + std::to_wstring(id) + L".txt";
@@ -190,7 +190,7 @@ protected:
                     if (mix.captures && charts && id < 2 && i % 50 == 8) {
                         const std::wstring document = ChartCaptureDocument(
                             L"SaveFolder=\"" + shots + L"\" FileNameBase=\"t" + std::to_wstring(id) + L"-\"",
-                            TargetElement(charts->HandleText(static_cast<size_t>(id))));
+                            TargetElement(TerminalStandin::HandleText(charts->DrawingArea(static_cast<size_t>(id)))));
                         call.s1 = document.c_str();
                         if (dll.Send(L"CaptureCharts", call) != 0) log.Fail(at + "CaptureCharts");
                         size_t pictures = 0;
@@ -219,11 +219,8 @@ protected:
     }
 
     void RunMix(const Mix& mix) {
-        std::unique_ptr<ChartWindows> charts;
-        if (mix.captures) {
-            charts = std::make_unique<ChartWindows>(2, 640, 480);
-            ASSERT_TRUE(charts->Built());
-        }
+        std::unique_ptr<TerminalStandin> charts;
+        if (mix.captures) charts = std::make_unique<TerminalStandin>(NoiseCharts(2), SIZE{620, 220});
         MessageBoxWatcher watcher;
         const int before = dll.OpenClient();
         std::vector<ThreadLog> logs(kThreads);
