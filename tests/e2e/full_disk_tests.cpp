@@ -4,9 +4,9 @@
 // under a final name, and every earlier capture must stay as it was written.
 // Usage: full_disk_tests <drive root, e.g. R:\>
 
-#include "terminal_standin.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
+#include "terminal_standin.h"
 #include "zerka_dll.h"
 
 #include <cstdio>

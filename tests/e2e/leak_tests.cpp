@@ -3,9 +3,9 @@
 // to their level after the first runs. Prints the figures it measured.
 // Usage: leak_tests [--runs N]   (N captures and N renderings; default 500)
 
-#include "terminal_standin.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
+#include "terminal_standin.h"
 #include "zerka_dll.h"
 
 #include <psapi.h>
