@@ -97,10 +97,7 @@ protected:
     void SetUp() override {
         DllTest::SetUp();
         client = dll.OpenClient();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder = std::wstring(temp) + L"zerka-hostile-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
+        folder = MakeProcessFolder(L"zerka-hostile");
     }
     void TearDown() override { RemoveTree(folder); }
 

@@ -209,10 +209,7 @@ int Main(int argc, char** argv) {
         std::printf("ZerkaExtension.dll or its exports not found\n");
         return 1;
     }
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    const std::wstring folder = std::wstring(temp) + L"zerka-leaks-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring folder = MakeProcessFolder(L"zerka-leaks");
 
     const TerminalStandin charts(NoiseCharts(3), {620, 440});
     MessageBoxWatcher watcher;

@@ -51,6 +51,16 @@ inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     return names;
 }
 
+// A new folder <stem>-<process id> in the temp folder, its path ending in a
+// backslash, so programs running side by side never share one.
+inline std::wstring MakeProcessFolder(const std::wstring& stem) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + stem + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
 // Removes the folder (ending in a backslash) with everything in it.
 inline void RemoveTree(const std::wstring& folder) {
     WIN32_FIND_DATAW found;

@@ -55,10 +55,7 @@ class Threads : public DllTest {
 protected:
     void SetUp() override {
         DllTest::SetUp();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder = std::wstring(temp) + L"zerka-threads-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
+        folder = MakeProcessFolder(L"zerka-threads");
     }
     void TearDown() override { RemoveTree(folder); }
 

@@ -1,5 +1,6 @@
 #include "clipboard_holder.h"
 #include "message_box_watcher.h"
+#include "test_files.h"
 #include "zerka_dll.h"
 
 #include <string>
@@ -25,10 +26,7 @@ protected:
     void SetUp() override {
         DllTest::SetUp();
         client = dll.OpenClient();
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        folder = std::wstring(temp) + L"zerka-utility-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(folder.c_str(), nullptr);
+        folder = MakeProcessFolder(L"zerka-utility");
     }
     void TearDown() override {
         for (const std::wstring& path : created) {
@@ -136,7 +134,8 @@ TEST_F(UtilityCommands, FileExistsAnswersForFilesOnly) {
         {file, 1}, {folder, 0},      {folder + L"missing.txt", 0}, {folder + L"no-such-folder\\x.txt", 0},
         {L"", 0},  {L"bad|name", 0},
         // Device names open the device, not a file.
-        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {L"NUL:", 0}, {folder + L"nul", 0},
+        {L"NUL", 0}, {L"CON", 0}, {L"COM1", 0}, {L"CONIN$", 0}, {L"AUX", 0}, {L"nul.txt", 0}, {L"NUL:", 0},
+        {folder + L"nul", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
