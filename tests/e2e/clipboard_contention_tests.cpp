@@ -20,14 +20,6 @@ constexpr DWORD kLongHold = 10000;
 // Well below the long hold: a copy that took longer waited for the holder.
 constexpr DWORD kGiveUpBound = 6000;
 
-bool OpenClipboardSoon() {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        if (OpenClipboard(nullptr)) return true;
-        Sleep(20);
-    }
-    return false;
-}
-
 void PutText(const std::wstring& text) {
     ASSERT_TRUE(OpenClipboardSoon());
     EmptyClipboard();
@@ -36,25 +28,6 @@ void PutText(const std::wstring& text) {
     GlobalUnlock(memory);
     SetClipboardData(CF_UNICODETEXT, memory);
     CloseClipboard();
-}
-
-struct ClipboardState {
-    std::wstring text;
-    bool picture = false;
-};
-
-ClipboardState ReadClipboard() {
-    ClipboardState state;
-    if (!OpenClipboardSoon()) return state;
-    state.picture = IsClipboardFormatAvailable(CF_BITMAP) != FALSE;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            state.text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return state;
 }
 
 class ClipboardContention : public DllTest {
@@ -91,7 +64,7 @@ TEST_F(ClipboardContention, SetClipboardTextGivesUpAtOnceWhileHeldLong) {
                 static_cast<unsigned long>(kLongHold), result, static_cast<unsigned long>(elapsed));
     EXPECT_EQ(result, -1);
     EXPECT_LT(elapsed, kGiveUpBound);
-    EXPECT_EQ(ReadClipboard().text, L"before");
+    EXPECT_EQ(ReadClipboardState().text, L"before");
     EXPECT_TRUE(watcher.Seen().empty());
 }
 
@@ -103,7 +76,7 @@ TEST_F(ClipboardContention, SetClipboardTextHeldBrieflyAnswersByWhatItDid) {
     std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
                 static_cast<unsigned long>(kShortHold), result, static_cast<unsigned long>(elapsed));
     ASSERT_TRUE(result == 0 || result == -1) << result;
-    EXPECT_EQ(ReadClipboard().text, result == 0 ? L"after a short hold" : L"before");
+    EXPECT_EQ(ReadClipboardState().text, result == 0 ? L"after a short hold" : L"before");
 }
 
 struct CaptureCase {
@@ -137,7 +110,7 @@ TEST_F(ClipboardContentionCapture, CopiesGetThroughAShortHoldOnTheirRetries) {
         std::printf("%s, clipboard held %lu ms: result %d after %lu ms\n", c.name,
                     static_cast<unsigned long>(kShortHold), result, static_cast<unsigned long>(elapsed));
         EXPECT_EQ(result, 0);
-        EXPECT_TRUE(ReadClipboard().picture);
+        EXPECT_TRUE(ReadClipboardState().picture);
         EXPECT_TRUE(watcher.Seen().empty());
     }
 }
@@ -156,7 +129,7 @@ TEST_F(ClipboardContentionCapture, CopiesGiveUpOnALongHoldWithTheSaveFailureBox)
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].caption, L"Zerka");
         EXPECT_EQ(seen[0].text.rfind(L"Failed to save the capture to the file.", 0), 0u);
-        const ClipboardState after = ReadClipboard();
+        const ClipboardState after = ReadClipboardState();
         EXPECT_EQ(after.text, L"before");
         EXPECT_FALSE(after.picture);
     }

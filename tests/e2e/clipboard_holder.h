@@ -64,4 +64,39 @@ private:
     std::thread releaser_;
 };
 
+// Other programs of the suite may hold the clipboard for a moment.
+inline bool OpenClipboardSoon() {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (OpenClipboard(nullptr)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+struct ClipboardState {
+    bool opened = false;
+    std::wstring text;
+    bool picture = false;
+};
+
+inline ClipboardState ReadClipboardState() {
+    ClipboardState state;
+    state.opened = OpenClipboardSoon();
+    if (!state.opened) return state;
+    state.picture = IsClipboardFormatAvailable(CF_BITMAP) != FALSE;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
+            state.text = units;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return state;
+}
+
+inline std::wstring ReadClipboardText() {
+    const ClipboardState state = ReadClipboardState();
+    return state.opened ? state.text : L"<clipboard not opened>";
+}
+
 }  // namespace zerka::e2e

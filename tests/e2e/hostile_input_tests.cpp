@@ -4,6 +4,7 @@
 // process must live. Each case's name is printed before it runs, so a crash
 // shows where it happened.
 
+#include "clipboard_holder.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "zerka_dll.h"
@@ -244,19 +245,6 @@ TEST_F(Hostile, InitializeCaptureSettingsTakesEveryValue) {
                          0});
     }
     Run(cases);
-}
-
-std::wstring ReadClipboardText() {
-    std::wstring text;
-    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
 }
 
 TEST_F(Hostile, SetClipboardTextWithOddTexts) {
@@ -521,34 +509,22 @@ TEST_F(HostileNotes, NoteDocuments) {
 
 TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
     const std::wstring note = NoteDocument(300, 60, 0x123456, L"aGVsbG8=");
-    wchar_t text[64], family[64], name[64];
-    int flags = 0, point = 0, colour = 0;
-    double size = 0, area = 0, back = 0;
-    auto render = [&](const std::wstring& document, int capacity, bool outputs) {
-        wcscpy(text, L"kept");
-        wcscpy(family, L"kept");
-        wcscpy(name, L"kept");
+    RenderOutputs outputs;
+    auto render = [&](const std::wstring& document, int capacity, bool withOutputs) {
+        wcscpy(outputs.text, L"kept");
+        wcscpy(outputs.family, L"kept");
+        wcscpy(outputs.name, L"kept");
         Call call;
         call.client = client;
         call.s1 = document.c_str();
         call.i1 = call.i2 = call.i3 = capacity;
-        if (outputs) {
-            call.so1 = text;
-            call.so2 = family;
-            call.so3 = name;
-            call.io1 = &flags;
-            call.io2 = &point;
-            call.io3 = &colour;
-            call.do1 = &size;
-            call.do2 = &area;
-            call.do3 = &back;
-        }
+        if (withOutputs) outputs.BindTo(call);
         return dll.Send(L"RenderMultilineText", call);
     };
     auto untouched = [&] {
-        EXPECT_EQ(std::wstring(text), L"kept");
-        EXPECT_EQ(std::wstring(family), L"kept");
-        EXPECT_EQ(std::wstring(name), L"kept");
+        EXPECT_EQ(std::wstring(outputs.text), L"kept");
+        EXPECT_EQ(std::wstring(outputs.family), L"kept");
+        EXPECT_EQ(std::wstring(outputs.name), L"kept");
     };
     std::wstring huge = NoteDocument(300, 60, 0x123456);
     huge.insert(huge.size() - 2, L" Unused=\"" + std::wstring(kSixteenMegabytes, L'u') + L"\"");
@@ -564,14 +540,14 @@ TEST_F(HostileNotes, RenderingWithNullOutputsAndAbsurdCapacities) {
                          [&, capacity] { return render(note, capacity, true); }, 0, Box::None, L"",
                          [&] {
                              untouched();
-                             EXPECT_EQ(flags & 0x8000, 0x8000);
-                             EXPECT_EQ(static_cast<int>(area), (300 << 16) | 60);
+                             EXPECT_EQ(outputs.flags & 0x8000, 0x8000);
+                             EXPECT_EQ(static_cast<int>(outputs.area), (300 << 16) | 60);
                          }});
     }
     cases.push_back({"RenderMultilineText, 16 MB document", [&] { return render(huge, 64, true); }, 0});
     cases.push_back({"RenderMultilineText, BOM, emoji pair and U+FFFD in values",
                      [&] { return render(oddValues, 64, true); }, 0, Box::None, L"",
-                     [&] { EXPECT_EQ(std::wcslen(name), 40u); }});
+                     [&] { EXPECT_EQ(std::wcslen(outputs.name), 40u); }});
 
     std::vector<uint32_t> pixels(300 * 60, 0xDEADBEEF);
     auto fetch = [&](uint32_t* buffer, int count, int key) {

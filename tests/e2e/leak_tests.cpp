@@ -152,24 +152,14 @@ public:
     }
 
     bool Render(int run) {
-        wchar_t text[128], family[64], name[48];
-        int flags = 0, point = 0, colour = 0;
-        double size = 0, area = 0, back = 0;
+        RenderOutputs outputs;
         Call call;
         call.client = client_;
         call.s1 = note_.c_str();
         call.i1 = 128;
         call.i2 = 64;
-        call.i3 = 48;
-        call.so1 = text;
-        call.so2 = family;
-        call.so3 = name;
-        call.io1 = &flags;
-        call.io2 = &point;
-        call.io3 = &colour;
-        call.do1 = &size;
-        call.do2 = &area;
-        call.do3 = &back;
+        call.i3 = 64;
+        outputs.BindTo(call);
         if (dll_.Send(L"RenderMultilineText", call) != 0) return false;
         Call fetch;
         fetch.client = client_;

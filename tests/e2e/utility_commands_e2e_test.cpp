@@ -8,19 +8,6 @@
 namespace zerka::e2e {
 namespace {
 
-std::wstring ReadClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return L"<clipboard not opened>";
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = units;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 class UtilityCommands : public DllTest {
 protected:
     void SetUp() override {

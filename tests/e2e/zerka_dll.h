@@ -33,6 +33,27 @@ struct Call {
     double* do3 = nullptr;
 };
 
+// Where "RenderMultilineText" writes its nine outputs.
+struct RenderOutputs {
+    wchar_t text[128] = {};
+    wchar_t family[64] = {};
+    wchar_t name[64] = {};
+    int flags = 0, point = 0, colour = 0;
+    double size = 0, area = 0, back = 0;
+
+    void BindTo(Call& call) {
+        call.so1 = text;
+        call.so2 = family;
+        call.so3 = name;
+        call.io1 = &flags;
+        call.io2 = &point;
+        call.io3 = &colour;
+        call.do1 = &size;
+        call.do2 = &area;
+        call.do3 = &back;
+    }
+};
+
 class ZerkaDll {
 public:
     static ZerkaDll& Instance() {
