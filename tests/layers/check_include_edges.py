@@ -16,6 +16,8 @@ ALLOWED = {
     "module": {"core", "platform", "host", "settings", "capture", "notes"},
     # The exports sit on top of the module; the rest of win32 implements platform.h.
     "platform/win32": {"core", "platform", "host", "module"},
+    # The DLL's edge: the exports and the composition root, on top of all.
+    "dll": {"core", "platform", "platform/win32", "host", "module"},
 }
 WIN32_HEADERS = re.compile(
     r"<(windows|winuser|wingdi|gdiplus|shellapi|shlobj|commdlg|commctrl|objidl|dwmapi|winnls|shlwapi)\.h>", re.I)

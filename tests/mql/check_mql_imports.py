@@ -2,7 +2,7 @@
 """The include file's #import block and the DLL's exports agree.
 
 Compared: the functions the include imports from ZerkaExtension.dll against
-the extern "C" functions of win32_exports.cpp (names, result, argument kinds
+the extern "C" functions of src/dll/exports.cpp (names, result, argument kinds
 in order), the stdcall argument sizes against the 32-bit .def file's
 decorations, the 64-bit .def file's plain names, and the command names the
 include sends against the command table and the open command's name.
@@ -18,9 +18,9 @@ import sys
 
 DLL_MODULE = "ZerkaExtension.dll"
 INCLUDE = "mql/Include/ZerkaExtension.mqh"
-EXPORTS_CPP = "src/platform/win32/win32_exports.cpp"
-DEF32 = "src/platform/win32/ZerkaExtension.def"
-DEF64 = "src/platform/win32/ZerkaExtension64.def"
+EXPORTS_CPP = "src/dll/exports.cpp"
+DEF32 = "src/dll/ZerkaExtension.def"
+DEF64 = "src/dll/ZerkaExtension64.def"
 COMMAND_TABLE = "src/module/command_table.cpp"
 DISPATCH_H = "src/host/dispatch.h"
 COMMAND_EXPORT = "lIOO0Io11o111OIOI0IO0IO1o"
