@@ -1,50 +1,11 @@
 // The two functions the terminal imports. Their decorated names are fixed by
 // the .def file; nothing may throw across them.
 
+#include "dll/process_module.h"
 #include "host/version.h"
-#include "module/module.h"
-#include "platform/win32/win32_clipboard.h"
-#include "platform/win32/win32_clock.h"
-#include "platform/win32/win32_cursor.h"
-#include "platform/win32/win32_dialogs.h"
-#include "platform/win32/win32_file_system.h"
-#include "platform/win32/win32_message_boxes.h"
-#include "platform/win32/win32_message_pump.h"
-#include "platform/win32/win32_note_editor.h"
-#include "platform/win32/win32_regional.h"
-#include "platform/win32/win32_screen.h"
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_text_drawing.h"
-#include "platform/win32/win32_windows.h"
 #include "platform/win32/win32_text.h"
 
-namespace {
-
 using zerka::win32::Utf16;
-
-// Built on first use, so the state exists before the first call is served and
-// no constructor runs under the loader lock.
-zerka::module::Module& ProcessModule() {
-    static zerka::win32::Win32Windows windows;
-    static zerka::win32::Win32MessagePump pump;
-    static zerka::win32::Win32Screen screen;
-    static zerka::win32::Win32Cursor cursor;
-    static zerka::win32::Win32Clock clock;
-    static zerka::win32::Win32FileSystem files;
-    static zerka::win32::Win32Clipboard clipboard;
-    static zerka::win32::Win32Shell shell;
-    static zerka::win32::Win32MessageBoxes messageBoxes;
-    static zerka::win32::Win32TextDrawing text;
-    static zerka::win32::Win32Dialogs dialogs;
-    static zerka::win32::Win32Regional regional;
-    static zerka::win32::Win32NoteEditor noteEditor;
-    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files, clipboard,
-                                                                  shell, messageBoxes, text, dialogs, regional,
-                                                                  noteEditor});
-    return module;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -82,7 +43,7 @@ int __stdcall lIOO0Io11o111OIOI0IO0IO1o(const wchar_t* command, int clientHandle
     args.do2 = do2;
     args.do3 = do3;
     try {
-        return ProcessModule().Dispatch(Utf16(command), args);
+        return zerka::dll::ProcessModule().Dispatch(Utf16(command), args);
     } catch (...) {
         // Only the first-use construction of the module can get here.
         return -1;

@@ -9,13 +9,13 @@ import sys
 ALLOWED = {
     "core": set(),
     "platform": {"core"},
+    # The real platform implements platform.h and knows nothing above it.
+    "platform/win32": {"core", "platform"},
     "host": {"core", "platform"},
     "settings": {"core", "platform", "host"},
     "capture": {"core", "platform", "host", "settings"},
     "notes": {"core", "platform", "host", "settings"},
     "module": {"core", "platform", "host", "settings", "capture", "notes"},
-    # The exports sit on top of the module; the rest of win32 implements platform.h.
-    "platform/win32": {"core", "platform", "host", "module"},
     # The DLL's edge: the exports and the composition root, on top of all.
     "dll": {"core", "platform", "platform/win32", "host", "module"},
 }
