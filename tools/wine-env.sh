@@ -55,16 +55,8 @@ prepare_wine_prefix() {
 # these map the faces of the documents' defaults and common choices to the
 # installed free fonts, and leave the dialog faces ("Segoe UI", "Meiryo UI")
 # unmapped so the product's own replacement rule is exercised.
-# Unmanaged windows: without a window manager under Xvfb every managed
-# dialog takes about 2 s to close.
-zerka_wine_unmanaged_programs="dialog_tests.exe platform_tests.exe note_tests.exe"
-# The capture tests, the demo and the capture benchmark, with their helpers.
-zerka_wine_unmanaged_programs+=" capture_tests.exe demo_terminal.exe capture_bench.exe opened_file_recorder.exe"
-zerka_wine_unmanaged_programs+=" clipboard_capture_child.exe"
-# The hardening programs.
-zerka_wine_unmanaged_programs+=" hostile_input_tests.exe thread_tests.exe leak_tests.exe clipboard_contention_tests.exe"
-zerka_wine_unmanaged_programs+=" full_disk_tests.exe"
-
+# Unmanaged windows, for every program of the prefix: without a window
+# manager under Xvfb every managed dialog takes about 2 s to close.
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"
   local applied="$WINEPREFIX/zerka-settings.applied"
@@ -75,11 +67,8 @@ apply_wine_settings() {
     printf '"Times New Roman"="Liberation Serif"\r\n'
     printf '"Courier New"="Liberation Mono"\r\n'
     printf '"MS Gothic"="Noto Sans Mono CJK JP"\r\n'
-    local program
-    for program in $zerka_wine_unmanaged_programs; do
-      printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\r\n' "$program"
-      printf '"Managed"="N"\r\n'
-    done
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
+    printf '"Managed"="N"\r\n'
   } > "$settings"
   if [ -f "$applied" ] && cmp -s "$settings" "$applied"; then return 0; fi
   wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 </dev/null &&
