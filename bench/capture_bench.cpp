@@ -8,7 +8,7 @@
 #include "message_box_watcher.h"
 #include "platform/win32/win32_gdiplus.h"
 #include "terminal_standin.h"
-#include "zerka_exports.h"
+#include "zerka_dll.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -34,23 +34,24 @@ constexpr int kRepetitions = 5;
 class Zerka {
 public:
     Zerka() {
-        if (HMODULE module = LoadLibraryW(L"ZerkaExtension.dll")) {
-            command_ = reinterpret_cast<zerka::e2e::CommandFunction>(
-                reinterpret_cast<void*>(GetProcAddress(module, zerka::e2e::kCommandExport)));
-        }
-        if (!command_) return;
-        client_ = Send(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, L"");
-        Send(L"InitializeCaptureSettings", client_, L"", 0x00000200, 5);  // no report file
+        if (!dll_.Loaded()) return;
+        client_ = dll_.OpenClient();
+        zerka::e2e::Call init;
+        init.client = client_;
+        init.i1 = 0x00000200;
+        init.i2 = 5;  // no report file
+        dll_.Send(L"InitializeCaptureSettings", init);
     }
-    bool Loaded() const { return command_ != nullptr; }
-    int Capture(const std::wstring& xml) const { return Send(L"CaptureCharts", client_, xml); }
+    bool Loaded() const { return dll_.Loaded(); }
+    int Capture(const std::wstring& xml) const {
+        zerka::e2e::Call capture;
+        capture.client = client_;
+        capture.s1 = xml.c_str();
+        return dll_.Send(L"CaptureCharts", capture);
+    }
 
 private:
-    int Send(const wchar_t* name, int client, const std::wstring& s1, int i1 = 0, int i2 = 0) const {
-        return command_(name, client, s1.c_str(), nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    zerka::e2e::CommandFunction command_ = nullptr;
+    const zerka::e2e::ZerkaDll& dll_ = zerka::e2e::ZerkaDll::Instance();
     int client_ = 0;
 };
 

@@ -3,11 +3,11 @@
 // their time stamp, pictures read back from files and the clipboard, and a
 // fixture with a configured client, a folder of its own and a box watcher.
 
+#include "dll_test.h"
 #include "message_box_watcher.h"
 #include "png_reader.h"
 #include "terminal_standin.h"
 #include "test_files.h"
-#include "zerka_dll.h"
 
 #include <windows.h>
 

@@ -5,9 +5,9 @@
 // shows where it happened.
 
 #include "clipboard_holder.h"
+#include "dll_test.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
-#include "zerka_dll.h"
 
 #include <atomic>
 #include <climits>
