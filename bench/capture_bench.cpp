@@ -5,6 +5,7 @@
 // growth of peak private bytes of a 9-chart grid against its pictures + canvas.
 
 #include "bench_timing.h"
+#include "gdiplus_png_encoder.h"
 #include "message_box_watcher.h"
 #include "platform/win32/win32_gdiplus.h"
 #include "terminal_standin.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,18 +56,6 @@ private:
     const zerka::e2e::ZerkaDll& dll_ = zerka::e2e::ZerkaDll::Instance();
     int client_ = 0;
 };
-
-CLSID PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") return encoders[i].Clsid;
-    }
-    return CLSID{};
-}
 
 double NowMs() {
     LARGE_INTEGER frequency, counter;
@@ -310,7 +300,12 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
 
 int wmain() {
     zerka::win32::GdiplusSession gdiplus;
-    const CLSID png = PngEncoder();
+    const std::optional<CLSID> encoder = zerka::e2e::GdiplusPngEncoder();
+    if (!encoder) {
+        std::printf("GDI+ has no PNG encoder\n");
+        return 1;
+    }
+    const CLSID png = *encoder;
     Zerka zerka;
     if (!zerka.Loaded()) {
         std::printf("ZerkaExtension.dll or its command export was not found\n");

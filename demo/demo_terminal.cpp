@@ -8,6 +8,8 @@
 #include "core/image/image.h"
 #include "core/image/png_writer.h"
 #include "terminal_standin.h"
+#include "test_files.h"
+#include "test_text.h"
 #include "zerka_dll.h"
 
 #include <windows.h>
@@ -67,14 +69,6 @@ zerka::image::Image RenderNote(int client, const std::wstring& document) {
     return fetched == 0 ? std::move(picture) : zerka::image::Image();
 }
 
-std::string Narrow(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
 std::wstring Decimal(COLORREF colour) {
     return std::to_wstring((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
 }
@@ -123,18 +117,6 @@ std::wstring CaptureDocument(const zerka::e2e::TerminalStandin& terminal, const 
     return xml;
 }
 
-std::set<std::wstring> FilesIn(const std::wstring& folder) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
 unsigned long long SizeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -142,9 +124,9 @@ unsigned long long SizeOf(const std::wstring& path) {
 }
 
 void PrintNewFiles(const std::wstring& folder, std::set<std::wstring>& known) {
-    for (const std::wstring& name : FilesIn(folder)) {
+    for (const std::wstring& name : zerka::e2e::FilesIn(folder + L"\\")) {
         if (!known.insert(name).second) continue;
-        std::printf("    %s (%llu bytes)\n", Narrow(name).c_str(), SizeOf(folder + L"\\" + name));
+        std::printf("    %s (%llu bytes)\n", zerka::e2e::Utf8(name).c_str(), SizeOf(folder + L"\\" + name));
     }
 }
 
@@ -207,7 +189,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("ZerkaExtension.dll or its exports were not found (error %lu)\n", GetLastError());
         return 1;
     }
-    std::printf("ZerkaExtension %s loaded\n", Narrow(Version()).c_str());
+    std::printf("ZerkaExtension %s loaded\n", zerka::e2e::Utf8(Version()).c_str());
 
     using zerka::e2e::ChartLook;
     const std::vector<zerka::e2e::ChartSpec> charts = {
@@ -236,7 +218,8 @@ int wmain(int argc, wchar_t** argv) {
         {"all charts in a grid", folder, L"2", L"Grid-"},
         {"the grid on the clipboard", L"{Clipboard}", L"2", L"Grid-"},
     };
-    std::set<std::wstring> known = FilesIn(folder);
+    const std::vector<std::wstring> present = zerka::e2e::FilesIn(folder + L"\\");
+    std::set<std::wstring> known(present.begin(), present.end());
     int failures = 0;
     size_t boxesShown = 0;
     for (const Run& run : runs) {
@@ -248,8 +231,8 @@ int wmain(int argc, wchar_t** argv) {
         failures += result != 0;
         const std::vector<zerka::e2e::SeenMessageBox> boxes = watcher.Seen();
         for (; boxesShown < boxes.size(); ++boxesShown) {
-            std::printf("    message box \"%s\": %s\n", Narrow(boxes[boxesShown].caption).c_str(),
-                        Narrow(boxes[boxesShown].text).c_str());
+            std::printf("    message box \"%s\": %s\n", zerka::e2e::Utf8(boxes[boxesShown].caption).c_str(),
+                        zerka::e2e::Utf8(boxes[boxesShown].text).c_str());
         }
         if (run.saveFolder == folder) {
             PrintNewFiles(folder, known);
@@ -261,6 +244,6 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("RenderMultilineText and GetLastRenderedImage: %s\n", note.Empty() ? "failed" : "a note picture");
     if (note.Empty() || !WriteFile(folder + L"\\Note.png", zerka::image::EncodePng(note))) ++failures;
     PrintNewFiles(folder, known);
-    std::printf("output folder: %s\n", Narrow(folder).c_str());
+    std::printf("output folder: %s\n", zerka::e2e::Utf8(folder).c_str());
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "capture_fixture.h"
 #include "clipboard_holder.h"
+#include "gdiplus_png_encoder.h"
 #include "platform/win32/win32_gdiplus.h"
 
 
@@ -83,18 +84,6 @@ void ExpectTransparent(const DecodedPng& png, RECT area) {
     EXPECT_EQ(opaque, 0u) << "pixels that are not fully transparent (all four channels 0) where no chart lies";
 }
 
-std::optional<CLSID> PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") return encoders[i].Clsid;
-    }
-    return std::nullopt;
-}
-
 class StandIn : public ::testing::Test {};
 class CaptureCharts : public CaptureTest {};
 
@@ -127,7 +116,7 @@ TEST_F(StandIn, ReadersSeeWhatGdiPlusAndTheClipboardHold) {
     ScreenCopy copy(standin.DrawingArea(0));
 
     zerka::win32::GdiplusSession gdiplus;
-    const std::optional<CLSID> encoder = PngEncoder();
+    const std::optional<CLSID> encoder = GdiplusPngEncoder();
     ASSERT_TRUE(encoder);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);

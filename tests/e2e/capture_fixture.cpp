@@ -88,14 +88,6 @@ std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME
     return stamps;
 }
 
-std::string Utf8(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
 bool ClipboardContents::Has(UINT format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }

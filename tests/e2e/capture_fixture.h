@@ -8,6 +8,7 @@
 #include "png_reader.h"
 #include "terminal_standin.h"
 #include "test_files.h"
+#include "test_text.h"
 
 #include <windows.h>
 
@@ -50,8 +51,6 @@ std::wstring FileStamp(const SYSTEMTIME& local);
 std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME& to);
 SYSTEMTIME LocalNow();
 SYSTEMTIME SecondsLater(const SYSTEMTIME& local, int seconds);
-
-std::string Utf8(const std::wstring& text);
 
 // What the clipboard holds now.
 struct ClipboardContents {
