@@ -36,8 +36,8 @@ double RenderMs(const zerka::e2e::ZerkaDll& dll, int client, int width, int heig
     call.i3 = static_cast<int>(std::size(outputs.name));
     outputs.BindTo(call);
     int failures = 0;
-    const double ms = zerka::bench::MedianMilliseconds(
-        runs, [&] { failures += dll.Send(L"RenderMultilineText", call) != 0; });
+    const double ms =
+        zerka::bench::MedianMilliseconds(runs, [&] { failures += dll.Send(L"RenderMultilineText", call) != 0; });
     if (failures) std::printf("RenderMultilineText failed %d times\n", failures);
     return ms;
 }

@@ -225,8 +225,8 @@ int wmain(int argc, wchar_t** argv) {
     for (const Run& run : runs) {
         terminal.PumpMessages();
         const DWORD start = GetTickCount();
-        const int result = Send(L"CaptureCharts", client,
-                                      CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
+        const int result =
+            Send(L"CaptureCharts", client, CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
         std::printf("CaptureCharts, %s: %d (%lu ms)\n", run.what, result, GetTickCount() - start);
         failures += result != 0;
         const std::vector<zerka::e2e::SeenMessageBox> boxes = watcher.Seen();
