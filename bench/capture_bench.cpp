@@ -5,10 +5,11 @@
 // growth of peak private bytes of a 9-chart grid against its pictures + canvas.
 
 #include "bench_timing.h"
+#include "gdiplus_png_encoder.h"
 #include "message_box_watcher.h"
 #include "platform/win32/win32_gdiplus.h"
 #include "terminal_standin.h"
-#include "zerka_exports.h"
+#include "zerka_dll.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,37 +36,26 @@ constexpr int kRepetitions = 5;
 class Zerka {
 public:
     Zerka() {
-        if (HMODULE module = LoadLibraryW(L"ZerkaExtension.dll")) {
-            command_ = reinterpret_cast<zerka::e2e::CommandFunction>(
-                reinterpret_cast<void*>(GetProcAddress(module, zerka::e2e::kCommandExport)));
-        }
-        if (!command_) return;
-        client_ = Send(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, L"");
-        Send(L"InitializeCaptureSettings", client_, L"", 0x00000200, 5);  // no report file
+        if (!dll_.Loaded()) return;
+        client_ = dll_.OpenClient();
+        zerka::e2e::Call init;
+        init.client = client_;
+        init.i1 = 0x00000200;
+        init.i2 = 5;  // no report file
+        dll_.Send(L"InitializeCaptureSettings", init);
     }
-    bool Loaded() const { return command_ != nullptr; }
-    int Capture(const std::wstring& xml) const { return Send(L"CaptureCharts", client_, xml); }
+    bool Loaded() const { return dll_.Loaded(); }
+    int Capture(const std::wstring& xml) const {
+        zerka::e2e::Call capture;
+        capture.client = client_;
+        capture.s1 = xml.c_str();
+        return dll_.Send(L"CaptureCharts", capture);
+    }
 
 private:
-    int Send(const wchar_t* name, int client, const std::wstring& s1, int i1 = 0, int i2 = 0) const {
-        return command_(name, client, s1.c_str(), nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
-    zerka::e2e::CommandFunction command_ = nullptr;
+    const zerka::e2e::ZerkaDll& dll_ = zerka::e2e::ZerkaDll::Instance();
     int client_ = 0;
 };
-
-CLSID PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") return encoders[i].Clsid;
-    }
-    return CLSID{};
-}
 
 double NowMs() {
     LARGE_INTEGER frequency, counter;
@@ -309,7 +300,12 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
 
 int wmain() {
     zerka::win32::GdiplusSession gdiplus;
-    const CLSID png = PngEncoder();
+    const std::optional<CLSID> encoder = zerka::e2e::GdiplusPngEncoder();
+    if (!encoder) {
+        std::printf("GDI+ has no PNG encoder\n");
+        return 1;
+    }
+    const CLSID png = *encoder;
     Zerka zerka;
     if (!zerka.Loaded()) {
         std::printf("ZerkaExtension.dll or its command export was not found\n");

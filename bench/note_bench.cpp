@@ -6,7 +6,7 @@
 #include "bench_timing.h"
 #include "notes/pixel_store.h"
 #include "platform/win32/win32_note_image.h"
-#include "zerka_exports.h"
+#include "zerka_dll.h"
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,18 +23,21 @@
 
 namespace {
 
-double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int height, int runs) {
+double RenderMs(const zerka::e2e::ZerkaDll& dll, int client, int width, int height, int runs) {
     const std::wstring document = L"<EditMultilineText ImageDirectory='d' X='100' Y='100' Width='" +
                                   std::to_wstring(width) + L"' Height='" + std::to_wstring(height) +
                                   L"' UserText='SGVsbG8sIG5vdGUhDQpTZWNvbmQgbGluZQ=='/>";
-    wchar_t so1[256], so2[256], so3[64];
-    int io1 = 0, io2 = 0, io3 = 0;
-    double do1 = 0, do2 = 0, do3 = 0;
+    zerka::e2e::RenderOutputs outputs;
+    zerka::e2e::Call call;
+    call.client = client;
+    call.s1 = document.c_str();
+    call.i1 = static_cast<int>(std::size(outputs.text));
+    call.i2 = static_cast<int>(std::size(outputs.family));
+    call.i3 = static_cast<int>(std::size(outputs.name));
+    outputs.BindTo(call);
     int failures = 0;
-    const double ms = zerka::bench::MedianMilliseconds(runs, [&] {
-        failures += command(L"RenderMultilineText", client, document.c_str(), nullptr, nullptr, 256, 256, 64, 0, 0, 0,
-                            so1, so2, so3, &io1, &io2, &io3, &do1, &do2, &do3) != 0;
-    });
+    const double ms =
+        zerka::bench::MedianMilliseconds(runs, [&] { failures += dll.Send(L"RenderMultilineText", call) != 0; });
     if (failures) std::printf("RenderMultilineText failed %d times\n", failures);
     return ms;
 }
@@ -41,19 +45,15 @@ double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int 
 }  // namespace
 
 int main() {
-    HMODULE dll = LoadLibraryW(L"ZerkaExtension.dll");
-    auto command = dll ? reinterpret_cast<zerka::e2e::CommandFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(dll, zerka::e2e::kCommandExport)))
-                       : nullptr;
-    if (!command) {
-        std::printf("ZerkaExtension.dll or its command export not found\n");
+    const zerka::e2e::ZerkaDll& dll = zerka::e2e::ZerkaDll::Instance();
+    if (!dll.Loaded()) {
+        std::printf("ZerkaExtension.dll or its exports not found\n");
         return 1;
     }
-    const int client = command(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    RenderMs(command, client, 300, 100, 3);  // warm up fonts and classes
-    const double small = RenderMs(command, client, 300, 100, 21);
-    const double large = RenderMs(command, client, 2000, 1500, 11);
+    const int client = dll.OpenClient();
+    RenderMs(dll, client, 300, 100, 3);  // warm up fonts and classes
+    const double small = RenderMs(dll, client, 300, 100, 21);
+    const double large = RenderMs(dll, client, 2000, 1500, 11);
     std::printf("RenderMultilineText 300 x 100: %.2f ms per call\n", small);
     std::printf("RenderMultilineText 2000 x 1500: %.2f ms per call\n", large);
 

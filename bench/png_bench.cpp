@@ -7,6 +7,7 @@
 #include "bench_timing.h"
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
+#include "gdiplus_png_encoder.h"
 #include "platform/win32/win32_gdiplus.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -258,19 +260,6 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
     return bitmap;
 }
 
-CLSID PngEncoder() {
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    std::vector<uint8_t> buffer(bytes);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wcscmp(encoders[i].MimeType, L"image/png") == 0) return encoders[i].Clsid;
-    }
-    std::fprintf(stderr, "GDI+ has no PNG encoder\n");
-    std::exit(1);
-}
-
 size_t SaveWithGdiplus(Gdiplus::Bitmap& bitmap, const CLSID& encoder) {
     IStream* stream = nullptr;
     CreateStreamOnHGlobal(nullptr, TRUE, &stream);
@@ -337,7 +326,12 @@ int main() {
     const zerka::win32::GdiplusSession gdiplus;
     bool exact = true;
     {
-        const CLSID encoder = PngEncoder();
+        const std::optional<CLSID> found = zerka::e2e::GdiplusPngEncoder();
+        if (!found) {
+            std::fprintf(stderr, "GDI+ has no PNG encoder\n");
+            return 1;
+        }
+        const CLSID encoder = *found;
         std::printf("%u hardware threads\n", std::thread::hardware_concurrency());
 
         auto typical = DrawChart(Style::Typical, 1);

@@ -8,78 +8,65 @@
 #include "core/image/image.h"
 #include "core/image/png_writer.h"
 #include "terminal_standin.h"
-#include "zerka_exports.h"
+#include "test_files.h"
+#include "test_text.h"
+#include "zerka_dll.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-
-constexpr wchar_t kOpenCommand[] = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 // Dates "yyyy.MM.dd", words Buy and Sell, TAB, symbol then the full trade line;
 // 5 decimals and the report written beside the pictures.
 constexpr int kFormatChoices = 0x03000200;
 constexpr int kDigitsAndWriteTexts = 0x105;
 
-class Zerka {
-public:
-    Zerka() {
-        module_ = LoadLibraryW(L"ZerkaExtension.dll");
-        if (!module_) return;
-        getVersion_ = reinterpret_cast<zerka::e2e::GetVersionFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, zerka::e2e::kGetVersionExport)));
-        command_ = reinterpret_cast<zerka::e2e::CommandFunction>(
-            reinterpret_cast<void*>(GetProcAddress(module_, zerka::e2e::kCommandExport)));
-    }
-    bool Loaded() const { return getVersion_ && command_; }
+using zerka::e2e::Call;
+using zerka::e2e::ZerkaDll;
 
-    std::wstring Version() const {
-        wchar_t text[32] = L"";
-        getVersion_(text, 32);
-        return text;
-    }
-    int Send(const wchar_t* name, int client, const std::wstring& s1 = L"", int i1 = 0, int i2 = 0) const {
-        return command_(name, client, s1.c_str(), nullptr, nullptr, i1, i2, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    }
+int Send(const wchar_t* name, int client, const std::wstring& s1 = L"", int i1 = 0, int i2 = 0) {
+    Call call;
+    call.client = client;
+    call.s1 = s1.c_str();
+    call.i1 = i1;
+    call.i2 = i2;
+    return ZerkaDll::Instance().Send(name, call);
+}
 
-    // Renders the note and fetches its pixels, as an indicator drawing a
-    // note as a bitmap label does. An empty picture when either step fails.
-    zerka::image::Image RenderNote(int client, const std::wstring& document) const {
-        wchar_t text[1024], font[256], name[64];
-        int flags = 0, location = 0, textColour = 0;
-        double size = 0, packedSize = 0, backColour = 0;
-        const int rendered = command_(L"RenderMultilineText", client, document.c_str(), nullptr, nullptr, 1024, 256,
-                                      64, 0, 0, 0, text, font, name, &flags, &location, &textColour, &size,
-                                      &packedSize, &backColour);
-        if (rendered != 0) return {};
-        const int packed = static_cast<int>(packedSize);
-        zerka::image::Image picture(packed >> 16 & 0xFFFF, packed & 0xFFFF);
-        const int fetched = command_(L"GetLastRenderedImage", client, nullptr, nullptr, nullptr,
-                                     static_cast<int>(picture.PixelCount()), 1, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                                     reinterpret_cast<int*>(picture.Data()), nullptr, nullptr, nullptr, nullptr,
-                                     nullptr);
-        return fetched == 0 ? std::move(picture) : zerka::image::Image();
-    }
+std::wstring Version() {
+    wchar_t text[32] = L"";
+    ZerkaDll::Instance().GetVersion(text, 32);
+    return text;
+}
 
-private:
-    HMODULE module_ = nullptr;
-    zerka::e2e::GetVersionFunction getVersion_ = nullptr;
-    zerka::e2e::CommandFunction command_ = nullptr;
-};
-
-std::string Narrow(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
+// Renders the note and fetches its pixels, as an indicator drawing a
+// note as a bitmap label does. An empty picture when either step fails.
+zerka::image::Image RenderNote(int client, const std::wstring& document) {
+    zerka::e2e::RenderOutputs outputs;
+    Call render;
+    render.client = client;
+    render.s1 = document.c_str();
+    render.i1 = static_cast<int>(std::size(outputs.text));
+    render.i2 = static_cast<int>(std::size(outputs.family));
+    render.i3 = static_cast<int>(std::size(outputs.name));
+    outputs.BindTo(render);
+    if (ZerkaDll::Instance().Send(L"RenderMultilineText", render) != 0) return {};
+    const int packed = static_cast<int>(outputs.area);
+    zerka::image::Image picture(packed >> 16 & 0xFFFF, packed & 0xFFFF);
+    Call fetch;
+    fetch.client = client;
+    fetch.i1 = static_cast<int>(picture.PixelCount());
+    fetch.i2 = 1;
+    fetch.io1 = reinterpret_cast<int*>(picture.Data());
+    const int fetched = ZerkaDll::Instance().Send(L"GetLastRenderedImage", fetch);
+    return fetched == 0 ? std::move(picture) : zerka::image::Image();
 }
 
 std::wstring Decimal(COLORREF colour) {
@@ -130,18 +117,6 @@ std::wstring CaptureDocument(const zerka::e2e::TerminalStandin& terminal, const 
     return xml;
 }
 
-std::set<std::wstring> FilesIn(const std::wstring& folder) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
 unsigned long long SizeOf(const std::wstring& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -149,9 +124,9 @@ unsigned long long SizeOf(const std::wstring& path) {
 }
 
 void PrintNewFiles(const std::wstring& folder, std::set<std::wstring>& known) {
-    for (const std::wstring& name : FilesIn(folder)) {
+    for (const std::wstring& name : zerka::e2e::FilesIn(folder + L"\\")) {
         if (!known.insert(name).second) continue;
-        std::printf("    %s (%llu bytes)\n", Narrow(name).c_str(), SizeOf(folder + L"\\" + name));
+        std::printf("    %s (%llu bytes)\n", zerka::e2e::Utf8(name).c_str(), SizeOf(folder + L"\\" + name));
     }
 }
 
@@ -210,12 +185,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring folder = argv[1];
 
-    Zerka zerka;
-    if (!zerka.Loaded()) {
+    if (!ZerkaDll::Instance().Loaded()) {
         std::printf("ZerkaExtension.dll or its exports were not found (error %lu)\n", GetLastError());
         return 1;
     }
-    std::printf("ZerkaExtension %s loaded\n", Narrow(zerka.Version()).c_str());
+    std::printf("ZerkaExtension %s loaded\n", zerka::e2e::Utf8(Version()).c_str());
 
     using zerka::e2e::ChartLook;
     const std::vector<zerka::e2e::ChartSpec> charts = {
@@ -228,10 +202,10 @@ int wmain(int argc, wchar_t** argv) {
     // Headless runs have no one to press OK: boxes are read out and closed.
     zerka::e2e::MessageBoxWatcher watcher;
 
-    const int client = zerka.Send(kOpenCommand, 0);
+    const int client = Send(zerka::e2e::kOpenCommand, 0);
     std::printf("client %d opened\n", client);
     std::printf("InitializeCaptureSettings: %d\n",
-                zerka.Send(L"InitializeCaptureSettings", client, L"", kFormatChoices, kDigitsAndWriteTexts));
+                Send(L"InitializeCaptureSettings", client, L"", kFormatChoices, kDigitsAndWriteTexts));
 
     struct Run {
         const char* what;
@@ -244,20 +218,21 @@ int wmain(int argc, wchar_t** argv) {
         {"all charts in a grid", folder, L"2", L"Grid-"},
         {"the grid on the clipboard", L"{Clipboard}", L"2", L"Grid-"},
     };
-    std::set<std::wstring> known = FilesIn(folder);
+    const std::vector<std::wstring> present = zerka::e2e::FilesIn(folder + L"\\");
+    std::set<std::wstring> known(present.begin(), present.end());
     int failures = 0;
     size_t boxesShown = 0;
     for (const Run& run : runs) {
         terminal.PumpMessages();
         const DWORD start = GetTickCount();
-        const int result = zerka.Send(L"CaptureCharts", client,
-                                      CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
+        const int result =
+            Send(L"CaptureCharts", client, CaptureDocument(terminal, run.saveFolder, run.saveMode, run.fileNameBase));
         std::printf("CaptureCharts, %s: %d (%lu ms)\n", run.what, result, GetTickCount() - start);
         failures += result != 0;
         const std::vector<zerka::e2e::SeenMessageBox> boxes = watcher.Seen();
         for (; boxesShown < boxes.size(); ++boxesShown) {
-            std::printf("    message box \"%s\": %s\n", Narrow(boxes[boxesShown].caption).c_str(),
-                        Narrow(boxes[boxesShown].text).c_str());
+            std::printf("    message box \"%s\": %s\n", zerka::e2e::Utf8(boxes[boxesShown].caption).c_str(),
+                        zerka::e2e::Utf8(boxes[boxesShown].text).c_str());
         }
         if (run.saveFolder == folder) {
             PrintNewFiles(folder, known);
@@ -265,10 +240,10 @@ int wmain(int argc, wchar_t** argv) {
             PrintClipboard();
         }
     }
-    const zerka::image::Image note = zerka.RenderNote(client, NoteDocument(terminal));
+    const zerka::image::Image note = RenderNote(client, NoteDocument(terminal));
     std::printf("RenderMultilineText and GetLastRenderedImage: %s\n", note.Empty() ? "failed" : "a note picture");
     if (note.Empty() || !WriteFile(folder + L"\\Note.png", zerka::image::EncodePng(note))) ++failures;
     PrintNewFiles(folder, known);
-    std::printf("output folder: %s\n", Narrow(folder).c_str());
+    std::printf("output folder: %s\n", zerka::e2e::Utf8(folder).c_str());
     return failures == 0 ? 0 : 1;
 }

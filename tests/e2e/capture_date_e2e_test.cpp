@@ -83,8 +83,7 @@ protected:
             png = PngFile(folder + files[0]);
             EXPECT_TRUE(png.ok) << png.error;
         }
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
         return png;
     }
 };

@@ -4,6 +4,7 @@
 
 #include "capture_fixture.h"
 #include "clipboard_holder.h"
+#include "gdiplus_png_encoder.h"
 #include "platform/win32/win32_gdiplus.h"
 
 
@@ -83,18 +84,6 @@ void ExpectTransparent(const DecodedPng& png, RECT area) {
     EXPECT_EQ(opaque, 0u) << "pixels that are not fully transparent (all four channels 0) where no chart lies";
 }
 
-std::optional<CLSID> PngEncoder() {
-    UINT count = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&count, &size);
-    std::vector<BYTE> buffer(size);
-    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, size, encoders);
-    for (UINT i = 0; i < count; ++i) {
-        if (std::wstring(encoders[i].MimeType) == L"image/png") return encoders[i].Clsid;
-    }
-    return std::nullopt;
-}
-
 class StandIn : public ::testing::Test {};
 class CaptureCharts : public CaptureTest {};
 
@@ -127,7 +116,7 @@ TEST_F(StandIn, ReadersSeeWhatGdiPlusAndTheClipboardHold) {
     ScreenCopy copy(standin.DrawingArea(0));
 
     zerka::win32::GdiplusSession gdiplus;
-    const std::optional<CLSID> encoder = PngEncoder();
+    const std::optional<CLSID> encoder = GdiplusPngEncoder();
     ASSERT_TRUE(encoder);
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
@@ -208,8 +197,7 @@ TEST_F(CaptureCharts, NamesFilesAfterTheirChartsWithSafeCharacters) {
         EXPECT_EQ(Capture(document.Xml()), 0);
         const std::vector<std::wstring> present = FilesIn(folder + row.expectedFolder);
         EXPECT_TRUE(RunStamp(present, before, LocalNow(), row.namesOf)) << "files:" << Utf8(Listing(present));
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
@@ -247,8 +235,7 @@ TEST_F(CaptureCharts, JoinsChartsIntoOnePicture) {
         for (const RECT& empty : row.empty) ExpectTransparent(png, empty);
         const std::vector<uint8_t> report = ReadBytes(folder + L"Shot-" + *stamp + L".txt");
         EXPECT_EQ(std::string(report.begin(), report.end()), Utf8(ReportFile(TargetsOf(standin))));
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
@@ -290,10 +277,7 @@ TEST_F(CaptureCharts, GivesWindowsAndPointerTheirStateBack) {
 
         EXPECT_EQ(ShowState(standin.ChartFrame(0)), row.expectedState);
         EXPECT_EQ(IsWindowEnabled(standin.DrawingArea(0)) != FALSE, row.enabled);
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        EXPECT_EQ(cursor.x, 203);
-        EXPECT_EQ(cursor.y, 151);
+        ExpectPointerAt(203, 151);
         const std::vector<KeyMessage>& received = standin.DrawingAreaKeys(0);
         const size_t expectedCount = row.forceRedraw ? keystrokes.size() : 0;
         ASSERT_EQ(received.size(), expectedCount);
@@ -312,8 +296,7 @@ TEST_F(CaptureCharts, GivesWindowsAndPointerTheirStateBack) {
         const DecodedPng png = PngFile(folder + files[0]);
         EXPECT_EQ(png.width, kClientSize.cx) << "captured while maximised";
         EXPECT_EQ(png.height, kClientSize.cy);
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
@@ -363,8 +346,7 @@ TEST_F(CaptureCharts, WritesTheDescriptionOverTheQuieterPartOfItsArea) {
         EXPECT_LE(text.bounds.bottom, row.highestBottom);
         EXPECT_LE(text.bounds.bottom, row.areaBottom) << "text outside the description area";
         EXPECT_LT(text.bounds.right - text.bounds.left, 200) << "one short line, \"2024.03.05 H4\"";
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << "a viewport inside one day shows no date picker" << Texts(Boxes());
 }
@@ -493,8 +475,7 @@ TEST_F(CaptureCharts, OutlastsAShortClipboardHoldAndGivesUpOnALongOne) {
         EXPECT_LT(GetTickCount() - start, 10000u) << "the retries have a budget";
         holder.Release();
 
-        const std::vector<SeenMessageBox> all = Boxes();
-        const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
+        const std::vector<SeenMessageBox> boxes = BoxesSince(boxesBefore);
         if (row.expected == 0) {
             EXPECT_TRUE(boxes.empty()) << Texts(boxes);
             const ClipboardContents clipboard = ReadClipboard();
@@ -591,21 +572,14 @@ TEST_F(CaptureCharts, NeverReplacesFilesOfAnEarlierRun) {
             const std::vector<uint8_t> bytes = ReadBytes(folder + name);
             EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == "earlier run") << Utf8(name) << " was replaced";
         }
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 
 TEST_F(CaptureCharts, FailuresAreReportedAndLeaveNothingBehind) {
-    enum class Box { None, Dispatcher, CaptureFailed, SaveFailed };
-    struct Row {
-        const wchar_t* what;
-        std::function<std::wstring(const TerminalStandin&, const std::wstring&)> document;
-        Box box;
-        bool unconfiguredClient = false;
-    };
-    const Row rows[] = {
+    using Box = FailureBox;
+    const std::vector<FailureRow> rows = {
         {L"a file stands where the save folder should be",
          [](const TerminalStandin& standin, const std::wstring& folder) {
              WriteBytes(folder + L"blocker", "in the way");
@@ -638,36 +612,9 @@ TEST_F(CaptureCharts, FailuresAreReportedAndLeaveNothingBehind) {
          },
          Box::Dispatcher},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Utf8(row.what));
-        TerminalStandin standin(PatternCharts(1), kClientSize);
-        ASSERT_TRUE(SetCursorPos(77, 55));
-        const size_t boxesBefore = Boxes().size();
-        const std::wstring xml = row.document(standin, folder);
-        const std::vector<std::wstring> filesBefore = FilesIn(folder);
-        EXPECT_EQ(Capture(xml, row.unconfiguredClient ? dll.OpenClient() : client), -1);
-
-        EXPECT_EQ(FilesIn(folder), filesBefore) << "files:" << Utf8(Listing(FilesIn(folder)));
-        EXPECT_EQ(ShowState(standin.ChartFrame(0)), static_cast<UINT>(SW_SHOWNORMAL));
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        EXPECT_EQ(cursor.x, 77);
-        EXPECT_EQ(cursor.y, 55);
-        const std::vector<SeenMessageBox> all = Boxes();
-        const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
-        ASSERT_EQ(boxes.size(), row.box == Box::None ? 0u : 1u) << Texts(boxes);
-        switch (row.box) {
-            case Box::None: break;
-            case Box::Dispatcher:
-                EXPECT_EQ(boxes[0].caption, L"");
-                EXPECT_FALSE(boxes[0].hasIcon);
-                break;
-            case Box::CaptureFailed: ExpectWarningBox(boxes[0], kCaptureFailed, standin.Frame()); break;
-            case Box::SaveFailed: ExpectWarningBox(boxes[0], kSaveFailed, standin.Frame()); break;
-        }
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
-    }
+    RunFailureRows(rows, {PatternCharts(1), kClientSize},
+                   [this](const std::wstring& xml, int onClient) { return Capture(xml, onClient); },
+                   {kCaptureFailed, kSaveFailed});
 }
 
 TEST_F(CaptureCharts, ChartsThatAreNoWindowsGiveOnePixel) {
@@ -701,8 +648,7 @@ TEST_F(CaptureCharts, ChartsThatAreNoWindowsGiveOnePixel) {
         EXPECT_EQ(png.width, 1);
         EXPECT_EQ(png.height, 1);
         EXPECT_EQ(png.At(0, 0), 0u);
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
+        EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }

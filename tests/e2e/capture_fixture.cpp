@@ -88,14 +88,6 @@ std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME
     return stamps;
 }
 
-std::string Utf8(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
 bool ClipboardContents::Has(UINT format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
@@ -312,6 +304,64 @@ void CaptureTest::SetUp() {
 void CaptureTest::TearDown() {
     watcher_.reset();
     RemoveTree(folder);
+}
+
+std::vector<SeenMessageBox> CaptureTest::BoxesSince(size_t count) {
+    const std::vector<SeenMessageBox> all = Boxes();
+    if (count >= all.size()) return {};
+    return std::vector<SeenMessageBox>(all.begin() + static_cast<std::ptrdiff_t>(count), all.end());
+}
+
+void CaptureTest::EmptyFolder() {
+    RemoveTree(folder);
+    CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+void ExpectPointerAt(LONG x, LONG y) {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, x);
+    EXPECT_EQ(cursor.y, y);
+}
+
+void CaptureTest::RunFailureRows(const std::vector<FailureRow>& rows, const StandinLayout& layout,
+                                 const std::function<int(const std::wstring&, int)>& send,
+                                 const FailureBoxTexts& boxTexts) {
+    for (const FailureRow& row : rows) {
+        SCOPED_TRACE(Utf8(row.what));
+        TerminalStandin standin(layout.charts, layout.mdiClientSize);
+        ASSERT_TRUE(SetCursorPos(77, 55));
+        // Each chart's frame show state and its drawing area's enabled state.
+        auto windowStates = [&standin] {
+            std::vector<std::pair<UINT, bool>> states;
+            for (size_t chart = 0; chart < standin.ChartCount(); ++chart) {
+                states.emplace_back(ShowState(standin.ChartFrame(chart)),
+                                    IsWindowEnabled(standin.DrawingArea(chart)) != FALSE);
+            }
+            return states;
+        };
+        const std::vector<std::pair<UINT, bool>> statesBefore = windowStates();
+        const size_t boxesBefore = Boxes().size();
+        const std::wstring xml = row.document(standin, folder);
+        const std::vector<std::wstring> filesBefore = FilesIn(folder);
+        EXPECT_EQ(send(xml, row.unconfiguredClient ? dll.OpenClient() : client), -1);
+
+        EXPECT_EQ(FilesIn(folder), filesBefore) << "files:" << Utf8(Listing(FilesIn(folder)));
+        EXPECT_EQ(windowStates(), statesBefore) << "(show state, enabled) per chart";
+        ExpectPointerAt(77, 55);
+        const std::vector<SeenMessageBox> boxes = BoxesSince(boxesBefore);
+        ASSERT_EQ(boxes.size(), row.box == FailureBox::None ? 0u : 1u) << Texts(boxes);
+        switch (row.box) {
+            case FailureBox::None: break;
+            case FailureBox::Dispatcher:
+                EXPECT_EQ(boxes[0].caption, L"");
+                EXPECT_FALSE(boxes[0].hasIcon);
+                break;
+            case FailureBox::CaptureFailed: ExpectWarningBox(boxes[0], boxTexts.captureFailed, standin.Frame()); break;
+            case FailureBox::SaveFailed: ExpectWarningBox(boxes[0], boxTexts.saveFailed, standin.Frame()); break;
+        }
+        EmptyFolder();
+    }
 }
 
 int CaptureTest::Capture(const std::wstring& xml, int onClient) {

@@ -3,11 +3,12 @@
 // their time stamp, pictures read back from files and the clipboard, and a
 // fixture with a configured client, a folder of its own and a box watcher.
 
+#include "dll_test.h"
 #include "message_box_watcher.h"
 #include "png_reader.h"
 #include "terminal_standin.h"
 #include "test_files.h"
-#include "zerka_dll.h"
+#include "test_text.h"
 
 #include <windows.h>
 
@@ -50,8 +51,6 @@ std::wstring FileStamp(const SYSTEMTIME& local);
 std::vector<std::wstring> StampsBetween(const SYSTEMTIME& from, const SYSTEMTIME& to);
 SYSTEMTIME LocalNow();
 SYSTEMTIME SecondsLater(const SYSTEMTIME& local, int seconds);
-
-std::string Utf8(const std::wstring& text);
 
 // What the clipboard holds now.
 struct ClipboardContents {
@@ -167,6 +166,33 @@ inline DecodedPng ScreenPicture(HWND window) { return ScreenCopy(window).Pixels(
 // The show state that GetWindowPlacement reports.
 UINT ShowState(HWND window);
 
+void ExpectPointerAt(LONG x, LONG y);
+
+// Which box a failing capture shows.
+enum class FailureBox { None, Dispatcher, CaptureFailed, SaveFailed };
+
+// One way a capture command fails: the document it is sent (made with the
+// test's folder at hand), the box it shows, and whether it goes to a client
+// without a report format.
+struct FailureRow {
+    const wchar_t* what;
+    std::function<std::wstring(const TerminalStandin&, const std::wstring& folder)> document;
+    FailureBox box;
+    bool unconfiguredClient = false;
+};
+
+// The stand-in each failure row runs against, made anew for every row.
+struct StandinLayout {
+    std::vector<ChartSpec> charts;
+    SIZE mdiClientSize;
+};
+
+// The start of the warning texts of one capture command.
+struct FailureBoxTexts {
+    const wchar_t* captureFailed;
+    const wchar_t* saveFailed;
+};
+
 class CaptureTest : public DllTest {
 protected:
     // Report format of the fixture's client: dates "yyyy.MM.dd", words Buy and
@@ -182,6 +208,17 @@ protected:
     int Capture(const std::wstring& xml, int onClient = -1);
 
     std::vector<SeenMessageBox> Boxes() { return watcher_->Seen(); }
+    // The boxes seen after the first `count`.
+    std::vector<SeenMessageBox> BoxesSince(size_t count);
+
+    void EmptyFolder();
+
+    // Each row sent with `send` (the document and the client): the command
+    // answers -1, no file appears or goes, the pointer and every chart frame's
+    // show state stay as they were, and exactly the row's box shows, owned by
+    // the terminal's frame.
+    void RunFailureRows(const std::vector<FailureRow>& rows, const StandinLayout& standin,
+                        const std::function<int(const std::wstring&, int)>& send, const FailureBoxTexts& boxTexts);
 
     int client = -1;
     std::wstring folder;  // with a trailing backslash; its name holds a space

@@ -117,11 +117,6 @@ protected:
         return png;
     }
 
-    void EmptyFolder() {
-        RemoveTree(folder);
-        CreateDirectoryW(folder.c_str(), nullptr);
-    }
-
     std::wstring lastStamp;
 };
 
@@ -158,10 +153,7 @@ TEST_F(CaptureMetatrader, SavesTheWindowAsTheScreenShowsItWithItsReport) {
                     standin.ChartFrameKeys(0).empty() && standin.ChartFrameKeys(1).empty() &&
                     standin.FrameKeys().empty())
             << "no keystrokes are sent";
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        EXPECT_EQ(cursor.x, 203);
-        EXPECT_EQ(cursor.y, 151);
+        ExpectPointerAt(203, 151);
         EmptyFolder();
     }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
@@ -268,14 +260,8 @@ TEST_F(CaptureMetatrader, CopiesPictureAndReportToTheClipboard) {
 }
 
 TEST_F(CaptureMetatrader, FailuresAreReportedAndLeaveNothingBehind) {
-    enum class Box { None, CaptureFailed, SaveFailed };
-    struct Row {
-        const wchar_t* what;
-        std::function<std::wstring(const TerminalStandin&, const std::wstring&)> document;
-        Box box;
-        bool unconfiguredClient = false;
-    };
-    const Row rows[] = {
+    using Box = FailureBox;
+    const std::vector<FailureRow> rows = {
         {L"root element of another name",
          [](const TerminalStandin& standin, const std::wstring& folder) {
              SettingsDocument document(L"ChartCaptureSetting");
@@ -297,27 +283,9 @@ TEST_F(CaptureMetatrader, FailuresAreReportedAndLeaveNothingBehind) {
          },
          Box::CaptureFailed, true},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(Utf8(row.what));
-        TerminalStandin standin(TwoCharts(ChartLook::Pattern), kMdiClientSize);
-        ASSERT_TRUE(SetCursorPos(77, 55));
-        const size_t boxesBefore = Boxes().size();
-        const std::wstring xml = row.document(standin, folder);
-        const std::vector<std::wstring> filesBefore = FilesIn(folder);
-        EXPECT_EQ(CaptureTerminal(xml, row.unconfiguredClient ? dll.OpenClient() : client), -1);
-
-        EXPECT_EQ(FilesIn(folder), filesBefore) << "files:" << Utf8(Listing(FilesIn(folder)));
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        EXPECT_EQ(cursor.x, 77);
-        EXPECT_EQ(cursor.y, 55);
-        const std::vector<SeenMessageBox> all = Boxes();
-        const std::vector<SeenMessageBox> boxes(all.begin() + static_cast<std::ptrdiff_t>(boxesBefore), all.end());
-        ASSERT_EQ(boxes.size(), row.box == Box::None ? 0u : 1u) << Texts(boxes);
-        if (row.box == Box::SaveFailed) ExpectWarningBox(boxes[0], kTerminalSaveFailed, standin.Frame());
-        if (row.box == Box::CaptureFailed) ExpectWarningBox(boxes[0], kCaptureFailed, standin.Frame());
-        EmptyFolder();
-    }
+    RunFailureRows(rows, {TwoCharts(ChartLook::Pattern), kMdiClientSize},
+                   [this](const std::wstring& xml, int onClient) { return CaptureTerminal(xml, onClient); },
+                   {kCaptureFailed, kTerminalSaveFailed});
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // their retry budget in bounded time, never waiting for the holder.
 
 #include "clipboard_holder.h"
+#include "dll_test.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
-#include "zerka_dll.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
+#include "dll_test.h"
 #include "message_box_watcher.h"
-#include "zerka_dll.h"
 
 #include <array>
 #include <vector>

@@ -2,35 +2,17 @@
 
 #include "core/error.h"
 #include "platform/win32/win32_file_system.h"
+#include "test_files.h"
+#include "test_text.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace zerka::e2e {
 namespace {
-
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::vector<uint8_t> ReadAll(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    bytes.resize(GetFileSize(file, nullptr));
-    DWORD read = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-    bytes.resize(read);
-    CloseHandle(file);
-    return bytes;
-}
 
 class FileSystem : public ::testing::Test {
 protected:
@@ -41,34 +23,7 @@ protected:
                std::to_wstring(GetTickCount());
         ASSERT_TRUE(CreateDirectoryW(root.c_str(), nullptr));
     }
-    void TearDown() override { RemoveTree(root); }
-
-    static void RemoveTree(const std::wstring& folder) {
-        for (const std::wstring& name : Names(folder)) {
-            const std::wstring path = folder + L"\\" + name;
-            if (IsFolder(path)) {
-                RemoveTree(path);
-            } else {
-                DeleteFileW(path.c_str());
-            }
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
-
-    // The names in the folder, sorted.
-    static std::vector<std::wstring> Names(const std::wstring& folder) {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return names;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") names.push_back(name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    void TearDown() override { RemoveTree(root + L"\\"); }
 
     void WriteFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
         files.WriteNewFile(U16(path), bytes);
@@ -91,7 +46,7 @@ TEST_F(FileSystem, CreatesFoldersWithTheirParents) {
     }
     EXPECT_TRUE(IsFolder(root + L"\\a\\b\\c"));
     EXPECT_TRUE(IsFolder(root + L"\\x\\y\\z"));
-    EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"a", L"x"}));
+    EXPECT_EQ(EntriesIn(root + L"\\"), (std::vector<std::wstring>{L"a", L"x"}));
     files.CreateFolders(u"");
 }
 
@@ -106,7 +61,7 @@ TEST_F(FileSystem, FileInTheWayOfAFolderIsNamed) {
             EXPECT_NE(message.find("report.txt\" is a file"), std::string::npos) << message;
         }
     }
-    EXPECT_EQ(ReadAll(root + L"\\report.txt"), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(root + L"\\report.txt"), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(FileSystem, WritesNewFilesWholeAndLeavesNothingElse) {
@@ -116,9 +71,9 @@ TEST_F(FileSystem, WritesNewFilesWholeAndLeavesNothingElse) {
     for (size_t i = 0; i < contents.size(); ++i) {
         const std::wstring path = root + L"\\file " + std::to_wstring(i) + L".png";
         WriteFile(path, contents[i]);
-        EXPECT_EQ(ReadAll(path), contents[i]) << i;
+        EXPECT_EQ(ReadBytes(path), contents[i]) << i;
     }
-    EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"file 0.png", L"file 1.png", L"file 2.png"}));
+    EXPECT_EQ(EntriesIn(root + L"\\"), (std::vector<std::wstring>{L"file 0.png", L"file 1.png", L"file 2.png"}));
 }
 
 TEST_F(FileSystem, NeverReplacesAndCleansUpOnFailure) {
@@ -146,9 +101,9 @@ TEST_F(FileSystem, NeverReplacesAndCleansUpOnFailure) {
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
     }
-    EXPECT_EQ(ReadAll(root + L"\\shot.png"), original);
-    EXPECT_EQ(Names(root), (std::vector<std::wstring>{L"folder.png", L"shot.png"}));
-    EXPECT_TRUE(Names(root + L"\\folder.png").empty());
+    EXPECT_EQ(ReadBytes(root + L"\\shot.png"), original);
+    EXPECT_EQ(EntriesIn(root + L"\\"), (std::vector<std::wstring>{L"folder.png", L"shot.png"}));
+    EXPECT_TRUE(EntriesIn(root + L"\\folder.png\\").empty());
 }
 
 }  // namespace

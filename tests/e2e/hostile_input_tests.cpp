@@ -5,9 +5,10 @@
 // shows where it happened.
 
 #include "clipboard_holder.h"
+#include "dll_test.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
-#include "zerka_dll.h"
+#include "test_text.h"
 
 #include <atomic>
 #include <climits>
@@ -115,25 +116,19 @@ protected:
             const auto seen = watcher.Seen();
             const size_t boxes = seen.size() - boxesBefore;
             if (c.box == Box::None) {
-                EXPECT_EQ(boxes, 0u) << "unexpected box: " << Narrow(seen.back().text);
+                EXPECT_EQ(boxes, 0u) << "unexpected box: " << Utf8(seen.back().text);
             } else if (boxes != 1) {
                 ADD_FAILURE() << "expected one box, saw " << boxes;
             } else {
                 const SeenMessageBox& box = seen.back();
                 EXPECT_EQ(box.caption, c.box == Box::Zerka ? L"Zerka" : L"");
                 if (!c.boxTextStart.empty()) {
-                    EXPECT_EQ(box.text.rfind(c.boxTextStart, 0), 0u) << Narrow(box.text);
+                    EXPECT_EQ(box.text.rfind(c.boxTextStart, 0), 0u) << Utf8(box.text);
                 }
             }
             c.after();
             watchdog.Enter("(between cases)");
         }
-    }
-
-    static std::string Narrow(const std::wstring& text) {
-        std::string narrow;
-        for (wchar_t unit : text) narrow += unit < 128 ? static_cast<char>(unit) : '?';
-        return narrow;
     }
 
     int Send(const wchar_t* command, const std::wstring& s1) {
@@ -192,7 +187,7 @@ TEST_F(Hostile, EveryCommandRefusesHandlesThatNameNoClient) {
     std::vector<Case> cases;
     for (int handle : {-1, INT_MAX, INT_MIN, client + 100000}) {
         for (const wchar_t* command : kCommands) {
-            cases.push_back({Narrow(command) + ", handle " + std::to_string(handle),
+            cases.push_back({Utf8(command) + ", handle " + std::to_string(handle),
                              [=] {
                                  Call call;
                                  call.client = handle;
@@ -480,7 +475,7 @@ std::vector<std::pair<std::string, std::wstring>> MalformedDocuments(const std::
 TEST_F(HostileNotes, NoteDocuments) {
     std::vector<Case> cases;
     for (const wchar_t* command : {L"RenderMultilineText", L"EditMultilineText"}) {
-        const std::string name = Narrow(command);
+        const std::string name = Utf8(command);
         for (const auto& [what, document] : MalformedDocuments(L"EditMultilineText")) {
             cases.push_back({name + ", " + what, [&, command, document = document] { return Send(command, document); },
                              kReportedError, Box::Plain});
@@ -490,7 +485,7 @@ TEST_F(HostileNotes, NoteDocuments) {
         for (const wchar_t* size : {L"2147483647", L"100000"}) {
             const std::wstring document = L"<EditMultilineText ImageDirectory=\"d\" X=\"0\" Y=\"0\" Width=\"" +
                                           std::wstring(size) + L"\" Height=\"" + size + L"\"/>";
-            cases.push_back({name + ", note of " + Narrow(size) + " x " + Narrow(size) + " pixels",
+            cases.push_back({name + ", note of " + Utf8(size) + " x " + Utf8(size) + " pixels",
                              [&, command, document] { return Send(command, document); }, kReportedError, Box::Plain});
         }
         const std::wstring refused[] = {
@@ -500,7 +495,7 @@ TEST_F(HostileNotes, NoteDocuments) {
             L"<Other ImageDirectory=\"d\" X=\"0\" Y=\"0\" Width=\"1\" Height=\"1\"/>",
         };
         for (const std::wstring& document : refused) {
-            cases.push_back({name + ", refused geometry or root " + Narrow(document.substr(0, 60)),
+            cases.push_back({name + ", refused geometry or root " + Utf8(document.substr(0, 60)),
                              [&, command, document] { return Send(command, document); }, -1});
         }
     }
@@ -583,13 +578,13 @@ TEST_F(HostileCapture, MalformedDocuments) {
     for (const wchar_t* root : {L"ChartCaptureSetting", L"MetatraderCaptureSetting"}) {
         const wchar_t* command = std::wstring(root) == L"ChartCaptureSetting" ? L"CaptureCharts" : L"CaptureMetatrader";
         for (const auto& [what, document] : MalformedDocuments(root)) {
-            cases.push_back({Narrow(command) + ", " + what,
+            cases.push_back({Utf8(command) + ", " + what,
                              [&, command, document = document] { return Send(command, document); }, kReportedError,
                              Box::Plain});
         }
         cases.push_back(
-            {Narrow(command) + ", null s1", [&, command] { return SendNull(command); }, kReportedError, Box::Plain});
-        cases.push_back({Narrow(command) + ", another root", [&, command] { return Send(command, L"<Other/>"); }, -1});
+            {Utf8(command) + ", null s1", [&, command] { return SendNull(command); }, kReportedError, Box::Plain});
+        cases.push_back({Utf8(command) + ", another root", [&, command] { return Send(command, L"<Other/>"); }, -1});
     }
     Run(cases);
 }
@@ -649,7 +644,7 @@ TEST_F(HostileCapture, PathsAndHandles) {
             for (const std::wstring& name : FilesIn(where)) {
                 if (EndsWith(name, L".png")) {
                     ++png;
-                    EXPECT_EQ(PngDefect(ReadBytes(where + name)), "") << Narrow(name);
+                    EXPECT_EQ(PngDefect(ReadBytes(where + name)), "") << Utf8(name);
                 }
                 if (EndsWith(name, L".txt")) ++txt;
             }
@@ -780,7 +775,7 @@ TEST_F(HostileCapture, PathsAndHandles) {
         for (const std::wstring& name : FilesIn(shots)) {
             if (!EndsWith(name, L".png")) continue;
             ++pictures;
-            EXPECT_EQ(PngDefect(ReadBytes(shots + name)), "") << Narrow(name);
+            EXPECT_EQ(PngDefect(ReadBytes(shots + name)), "") << Utf8(name);
             DeleteFileW((shots + name).c_str());
         }
         EXPECT_EQ(pictures, 1u);

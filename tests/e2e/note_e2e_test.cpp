@@ -3,10 +3,10 @@
 // thread, and fetching the kept pixels.
 
 #include "date_picker_watcher.h"
+#include "dll_test.h"
 #include "message_box_watcher.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_note_window.h"
-#include "zerka_dll.h"
 
 #include <colordlg.h>
 #include <dlgs.h>

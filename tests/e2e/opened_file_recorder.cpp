@@ -2,27 +2,17 @@
 // argument it was started with, one line each in UTF-8, to the file that the
 // environment variable ZERKA_OPENED_LOG names.
 
+#include "test_text.h"
+
 #include <windows.h>
 
 #include <string>
-
-namespace {
-
-std::string Utf8(const std::wstring& text) {
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    return bytes;
-}
-
-}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     wchar_t logPath[MAX_PATH];
     if (!GetEnvironmentVariableW(L"ZERKA_OPENED_LOG", logPath, MAX_PATH)) return 2;
     std::string lines;
-    for (int i = 1; i < argc; ++i) lines += Utf8(argv[i]) + "\n";
+    for (int i = 1; i < argc; ++i) lines += zerka::e2e::Utf8(argv[i]) + "\n";
     if (argc == 1) lines = "<no argument>\n";
     // Several instances start at once: wait for the log while another writes.
     for (int attempt = 0; attempt < 200; ++attempt) {

@@ -3,6 +3,8 @@
 
 #include "core/error.h"
 #include "platform/win32/win32_shell.h"
+#include "test_files.h"
+#include "test_text.h"
 #include "zerka_dll.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +15,6 @@
 
 namespace zerka::e2e {
 namespace {
-
-std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 class Shell : public ::testing::Test {
 protected:

@@ -4,10 +4,10 @@
 // chart windows belong to the main thread, which keeps pumping its messages
 // like the terminal's does.
 
+#include "dll_test.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "terminal_standin.h"
-#include "zerka_dll.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "clipboard_holder.h"
+#include "dll_test.h"
 #include "message_box_watcher.h"
 #include "test_files.h"
-#include "zerka_dll.h"
 
 #include <string>
 

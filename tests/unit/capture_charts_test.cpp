@@ -1,13 +1,12 @@
 #include "capture/capture_charts.h"
+#include "capture_test_support.h"
 #include "core/error.h"
 #include "core/xml/xml_reader.h"
 #include "cultures.h"
+#include "png_decode.h"
 #include "recording_platform.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-
-#include <cstring>
 
 using namespace zerka;
 using namespace zerka::capture;
@@ -32,34 +31,10 @@ const char* kThreeTargets =
     "<Target Symbol='USDJPY' TimeframeText='M15' Window='21' Background='1052688'/>"
     "<Target Symbol='GBPUSD' TimeframeText='D1' Window='31' Background='1052688'/>";
 
-settings::ReportFormat Configured(bool writeTexts) {
-    settings::ReportFormat format;
-    format.Configure(0, 2, 0, 0, 5, writeTexts);
-    return format;
-}
-
-// What libpng reads back from a written picture, as 0xAARRGGBB pixels.
-image::Image DecodePng(const std::vector<uint8_t>& png) {
-    png_image reader;
-    std::memset(&reader, 0, sizeof reader);
-    reader.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&reader, png.data(), png.size())) {
-        ADD_FAILURE() << "libpng: " << reader.message;
-        return image::Image();
-    }
-    reader.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in little-endian memory
-    image::Image decoded(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
-    EXPECT_TRUE(png_image_finish_read(&reader, nullptr, decoded.Data(), 0, nullptr)) << "libpng: " << reader.message;
-    png_image_free(&reader);
-    return decoded;
-}
-
 std::pair<int32_t, int32_t> PngSize(const std::vector<uint8_t>& png) {
-    const image::Image decoded = DecodePng(png);
+    const image::Image decoded = DecodeWithLibpng(png);
     return {decoded.Width(), decoded.Height()};
 }
-
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Three charts of a terminal whose top-level window is 1: frames 10, 20, 30
 // holding drawing areas 11, 21, 31 of different sizes.
@@ -306,7 +281,7 @@ TEST(CaptureCharts, EachFileHoldsItsChartAsTheScreenShowedItWithItsDescription) 
     EXPECT_EQ(run.Run("SaveFolder='C:\\Shots' PrintDescription='true' ChartDescriptionColor='16776960' "
                       "ChartViewportStart='2024.03.05 09:00:00' ChartViewportEnd='2024.03.05 17:00:00'"),
               0);
-    const image::Image second = DecodePng(run.platform.files.files.at(kStem + u"-2.png"));
+    const image::Image second = DecodeWithLibpng(run.platform.files.files.at(kStem + u"-2.png"));
     ASSERT_EQ(second.Width(), 300);
     ASSERT_EQ(second.Height(), 180);
     EXPECT_EQ(second.At(0, 0), ScreenPixel(400, 40));

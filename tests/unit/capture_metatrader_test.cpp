@@ -1,4 +1,5 @@
 #include "capture/capture_metatrader.h"
+#include "capture_test_support.h"
 #include "core/error.h"
 #include "core/xml/xml_reader.h"
 #include "cultures.h"
@@ -19,14 +20,6 @@ constexpr platform::WindowHandle kChart = 3;   // a chart inside it, where the d
 constexpr uint32_t kBackground = 0xFF101010;
 
 const std::u16string kBase = u"C:\\Shots\\ZerkaCapture-20231120-134507";
-
-settings::ReportFormat Configured(bool writeTexts) {
-    settings::ReportFormat format;
-    format.Configure(0, 2, 0, 0, 5, writeTexts);
-    return format;
-}
-
-std::string Text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A terminal client area of 800 x 600 at (100, 50) on the screen, with a
 // chart of 500 x 400 whose client area lies 40 right and 30 below its

@@ -1,6 +1,6 @@
 #include "core/error.h"
 #include "host/command_registry.h"
-#include "fake_platform.h"
+#include "test_module.h"
 
 #include <gtest/gtest.h>
 

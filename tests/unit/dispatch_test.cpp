@@ -1,5 +1,5 @@
 #include "core/text/utf.h"
-#include "fake_platform.h"
+#include "test_module.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(Dispatch, OpenCommandOpensClientsOnlyWithHandleZero) {
     EXPECT_EQ(t.Send(zerka::host::kOpenCommandName.data(), ForClient(-1)), -1);
     EXPECT_EQ(t.module.Registry().ClientCount(), 2u);
     EXPECT_EQ(t.Open(), 2);
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
 }
 
 TEST(Dispatch, EveryClientReceivesTheTenCommands) {
@@ -63,18 +63,18 @@ TEST(Dispatch, UnknownHandlesAndNamesAnswerMinusOneSilently) {
     for (const Case& c : cases) {
         EXPECT_EQ(t.Send(c.command, ForClient(c.handle)), -1) << zerka::text::Utf16ToUtf8(c.command);
     }
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
     EXPECT_EQ(t.module.Registry().ClientCount(), 1u);
 }
 
 TEST(Dispatch, KnownCommandReachesItsHandler) {
     TestModule t;
     const auto client = t.Open();
-    t.fake.files.files[u"C:\\a.txt"] = zerka::testing::FakeFileSystem::Kind::File;
+    t.fake.files.files[u"C:\\a.txt"] = {};
     HandlerArgs args = ForClient(client);
     args.s1 = u"C:\\a.txt";
     EXPECT_EQ(t.Send(u"DeleteFile", args), 0);
-    EXPECT_EQ(t.fake.files.removed, std::vector<std::u16string>{u"C:\\a.txt"});
+    EXPECT_EQ(t.fake.log.Matching({"Files.Remove"}), std::vector<std::string>{"Files.Remove(C:\\a.txt)"});
 }
 
 TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
@@ -83,15 +83,15 @@ TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
     HandlerArgs args = ForClient(client);
     args.s1 = u"<ChartCaptureSetting";  // not well-formed
     EXPECT_EQ(t.Send(u"CaptureCharts", args), -1);
-    ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
+    ASSERT_EQ(t.fake.boxes.shown.size(), 1u);
+    EXPECT_EQ(t.fake.boxes.shown[0].text.rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.boxes.shown[0].text);
 }
 
 TEST(Dispatch, NullCommandIsAnError) {
     TestModule t;
     EXPECT_EQ(t.Send(nullptr), -1);
-    ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"ArgumentError: ", 0), 0u);
+    ASSERT_EQ(t.fake.boxes.shown.size(), 1u);
+    EXPECT_EQ(t.fake.boxes.shown[0].text.rfind(u"ArgumentError: ", 0), 0u);
 }
 
 TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
@@ -102,7 +102,7 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
             throw std::runtime_error("no window");
         }
     } boxes;
-    zerka::testing::FakePlatform fake;
+    zerka::testing::RecordingPlatform fake;
     zerka::platform::Services services = fake.Services();
     zerka::module::Module module({services.windows, services.pump, services.screen, services.cursor, services.clock,
                                   services.files, services.clipboard, services.shell, boxes, services.text,

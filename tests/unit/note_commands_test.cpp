@@ -1,5 +1,5 @@
 #include "core/text/utf.h"
-#include "fake_platform.h"
+#include "test_module.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +187,7 @@ TEST_F(NoteCommands, DeletedCancelledAndRefusedNotesLeaveOutputsAndStore) {
         EXPECT_EQ(Fetch(pixels), 0) << c.name;
         EXPECT_EQ(pixels, (std::vector<uint32_t>{0xFF000001, 0xFF000001, 7})) << c.name;
     }
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
     EXPECT_EQ(t.fake.noteEditor.requests.size(), 3u);  // the refused one never reached the editor
 }
 
@@ -210,10 +210,10 @@ TEST_F(NoteCommands, ErrorsGiveMinusOneAfterTheirBoxAndChangeNothing) {
     for (const Case& c : cases) {
         for (const char16_t* command : {u"EditMultilineText", u"RenderMultilineText"}) {
             out = Outputs();
-            t.fake.messageBoxes.shown.clear();
+            t.fake.boxes.shown.clear();
             t.fake.noteEditor.failToMakeWindow = c.editorFails;
             EXPECT_EQ(Send(command, c.document), -1) << c.name;
-            EXPECT_EQ(t.fake.messageBoxes.shown.size(), 1u) << c.name;
+            EXPECT_EQ(t.fake.boxes.shown.size(), 1u) << c.name;
             EXPECT_TRUE(out.Untouched()) << c.name;
             std::vector<uint32_t> pixels(2, 7);
             EXPECT_EQ(Fetch(pixels), 0) << c.name;

@@ -1,5 +1,6 @@
 #include "core/error.h"
 #include "core/image/png_writer.h"
+#include "png_decode.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -15,30 +16,12 @@
 using zerka::image::EncodePng;
 using zerka::image::Image;
 using zerka::image::PngOptions;
+using zerka::testing::DecodeWithLibpng;
 
 namespace {
 
 uint32_t ReadBigEndian(const uint8_t* bytes) {
     return uint32_t{bytes[0]} << 24 | uint32_t{bytes[1]} << 16 | uint32_t{bytes[2]} << 8 | bytes[3];
-}
-
-// What libpng reads back, as 0xAARRGGBB pixels.
-Image DecodeWithLibpng(const std::vector<uint8_t>& png) {
-    png_image reader;
-    std::memset(&reader, 0, sizeof reader);
-    reader.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&reader, png.data(), png.size())) {
-        ADD_FAILURE() << "libpng: " << reader.message;
-        return Image();
-    }
-    // BGRA bytes are 0xAARRGGBB in little-endian memory.
-    reader.format = PNG_FORMAT_BGRA;
-    Image decoded(static_cast<int32_t>(reader.width), static_cast<int32_t>(reader.height));
-    const bool read = png_image_finish_read(&reader, nullptr, decoded.Data(), 0, nullptr);
-    EXPECT_TRUE(read) << "libpng: " << reader.message;
-    EXPECT_EQ(reader.warning_or_error, 0u) << "libpng: " << reader.message;
-    png_image_free(&reader);
-    return decoded;
 }
 
 struct Layout {

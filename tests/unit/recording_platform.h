@@ -1,7 +1,7 @@
 #pragma once
-// Recording doubles of every platform interface the capture commands use.
-// All of them write into one log, so a test sees every call in order, and
-// any call can be told to fail at its n-th occurrence.
+// Recording doubles of every platform interface. All of them write into one
+// log, so a test sees every call in order, and any call can be told to fail
+// at its n-th occurrence.
 
 #include "core/error.h"
 #include "core/image/image.h"
@@ -258,6 +258,7 @@ public:
 
     platform::DeleteOutcome Remove(const std::u16string& path) override {
         log_.Record("Files.Remove", U8(path));
+        if (locked.count(path)) return platform::DeleteOutcome::Failed;
         return files.erase(path) ? platform::DeleteOutcome::Deleted : platform::DeleteOutcome::NotFound;
     }
     bool IsExistingFile(const std::u16string& path) override {
@@ -282,6 +283,7 @@ public:
 
     std::map<std::u16string, std::vector<uint8_t>> files;
     std::set<std::u16string> folders;
+    std::set<std::u16string> locked;      // files that another program keeps open
     std::vector<std::u16string> written;  // in the order they were written
 
 private:
@@ -300,6 +302,7 @@ public:
 
     bool SetText(const std::u16string& text) override {
         log_.Record("Clipboard.SetText", U8(text));
+        if (held) return false;
         entries.push_back(ClipboardRecord{std::nullopt, {}, text});
         return true;
     }
@@ -311,6 +314,7 @@ public:
         }
         if (entry.text) description += (description.empty() ? "text " : ", text ") + U8(*entry.text);
         log_.Record("Clipboard.Replace", description);
+        if (held) throw Error("OpenClipboard failed: another program holds the clipboard.");
         ClipboardRecord record;
         if (entry.picture) record.picture = *entry.picture;
         if (entry.png) record.png = *entry.png;
@@ -319,6 +323,7 @@ public:
     }
 
     std::vector<ClipboardRecord> entries;  // the entries handed over, in order
+    bool held = false;                     // another program keeps the clipboard open
 
 private:
     CallLog& log_;

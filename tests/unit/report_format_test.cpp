@@ -1,6 +1,6 @@
 #include "core/error.h"
-#include "fake_platform.h"
 #include "settings/report_format.h"
+#include "test_module.h"
 
 #include <gtest/gtest.h>
 
@@ -121,5 +121,5 @@ TEST(InitializeCaptureSettings, ConfiguresEachClientSeparately) {
     EXPECT_EQ(a.TradeLineFormat(), u"{0}\t{1}\t{2}\t{3}\t{4}\t{5}");
     EXPECT_FALSE(a.WriteTexts());
     EXPECT_EQ(t.module.ReportFormats().ForClient(second).DateFormatText(), u"dd.MM.yyyy");
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
 }

@@ -1,12 +1,11 @@
 #include "core/text/utf.h"
-#include "fake_platform.h"
+#include "test_module.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
 using zerka::host::HandlerArgs;
-using zerka::testing::FakeFileSystem;
 using zerka::testing::TestModule;
 
 namespace {
@@ -27,34 +26,37 @@ protected:
 }  // namespace
 
 TEST_F(UtilityCommands, SetClipboardTextPlacesTextAndSkipsEmptyText) {
+    const auto& entries = t.fake.clipboard.entries;
     EXPECT_EQ(t.Send(u"SetClipboardText", Args(u"hello\r\nworld")), 0);
-    EXPECT_EQ(t.fake.clipboard.contents, u"hello\r\nworld");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.back().text, u"hello\r\nworld");
     EXPECT_EQ(t.Send(u"SetClipboardText", Args(u"")), 0);
     EXPECT_EQ(t.Send(u"SetClipboardText", Args(nullptr)), 0);
-    EXPECT_EQ(t.fake.clipboard.writes, 1);
-    EXPECT_EQ(t.fake.clipboard.contents, u"hello\r\nworld");
+    EXPECT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.back().text, u"hello\r\nworld");
 }
 
 TEST_F(UtilityCommands, SetClipboardTextFailsSilentlyWhenClipboardIsHeld) {
     t.fake.clipboard.held = true;
     EXPECT_EQ(t.Send(u"SetClipboardText", Args(u"x")), -1);
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
 }
 
 TEST_F(UtilityCommands, DeleteFileAnswersByOutcome) {
-    t.fake.files.files[u"a"] = FakeFileSystem::Kind::File;
-    t.fake.files.files[u"locked"] = FakeFileSystem::Kind::Locked;
+    t.fake.files.files[u"a"] = {};
+    t.fake.files.files[u"locked"] = {};
+    t.fake.files.locked.insert(u"locked");
     EXPECT_EQ(t.Send(u"DeleteFile", Args(u"a")), 0);
     EXPECT_EQ(t.Send(u"DeleteFile", Args(u"a")), 0);  // already gone
     EXPECT_EQ(t.Send(u"DeleteFile", Args(u"locked")), -1);
     EXPECT_EQ(t.Send(u"DeleteFile", Args(u"")), -1);
     EXPECT_EQ(t.Send(u"DeleteFile", Args(nullptr)), -1);
-    EXPECT_EQ(t.fake.files.removed.size(), 3u);  // empty paths never reach the file system
+    EXPECT_EQ(t.fake.log.Count("Files.Remove"), 3);  // empty paths never reach the file system
 }
 
 TEST_F(UtilityCommands, FileExistsWritesAnswerOrFailsWithoutOutput) {
-    t.fake.files.files[u"file"] = FakeFileSystem::Kind::File;
-    t.fake.files.files[u"folder"] = FakeFileSystem::Kind::Folder;
+    t.fake.files.files[u"file"] = {};
+    t.fake.files.folders.insert(u"folder");
     struct Case {
         const char16_t* path;
         int32_t expected;
@@ -103,5 +105,5 @@ TEST_F(UtilityCommands, Base64DecodesIntoOutputUnderCapacityRule) {
             EXPECT_EQ(std::u16string(buffer.data()), c.expected);
         }
     }
-    EXPECT_TRUE(t.fake.messageBoxes.shown.empty());
+    EXPECT_TRUE(t.fake.boxes.shown.empty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The two exports of ZerkaExtension.dll as the terminal binds them: by name
-// (decorated in the 32-bit DLL, plain in the 64-bit one) and by signature.
+// (decorated in the 32-bit DLL, plain in the 64-bit one) and by signature;
+// and the command that opens a client.
 
 namespace zerka::e2e {
 
@@ -16,5 +17,7 @@ inline constexpr const char* kCommandExport = "lIOO0Io11o111OIOI0IO0IO1o";
 inline constexpr const char* kGetVersionExport = "_QuonExtension_GetVersion@8";
 inline constexpr const char* kCommandExport = "_lIOO0Io11o111OIOI0IO0IO1o@92";
 #endif
+
+inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 
 }  // namespace zerka::e2e

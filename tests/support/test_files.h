@@ -1,5 +1,6 @@
 #pragma once
-// Files and folders as the Windows tests make, read and clean them up.
+// Files and folders as the Windows tests, the benchmarks and the demo make,
+// read and clean them up.
 
 #include <windows.h>
 
@@ -36,19 +37,34 @@ inline bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 
 inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Names (not paths) of the files directly in `folder`, which ends in a
-// backslash, sorted.
-inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+inline bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Names (not paths) of the files and folders directly in `folder`, which
+// ends in a backslash, sorted.
+inline std::vector<std::wstring> EntriesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The same, of the files alone.
+inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    for (const std::wstring& name : EntriesIn(folder)) {
+        if (!IsFolder(folder + name)) files.push_back(name);
+    }
+    return files;
 }
 
 // A new folder <stem>-<process id> in the temp folder, its path ending in a

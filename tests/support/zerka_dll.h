@@ -1,18 +1,15 @@
 #pragma once
 // The DLL loaded and bound exactly as the terminal does it: LoadLibrary and
-// the two exports by their names (decorated in the 32-bit DLL).
+// the two exports by their names (decorated in the 32-bit DLL). Shared by the
+// tests, the benchmarks and the demo, so it stays free of any test framework.
 
 #include <windows.h>
 
 #include "zerka_exports.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 
 namespace zerka::e2e {
-
-inline constexpr const wchar_t* kOpenCommand = L"Kx7QvRm2ZtWpH4nJcY8dLgBfS";
 
 // The slots of one command call; unnamed slots stay null or zero.
 struct Call {
@@ -72,6 +69,14 @@ public:
 
     bool Loaded() const { return getVersion_ && command_; }
 
+    // Lets the DLL go, as the terminal does when the last program using it ends.
+    void Unload() {
+        if (module_) FreeLibrary(module_);
+        module_ = nullptr;
+        getVersion_ = nullptr;
+        command_ = nullptr;
+    }
+
 private:
     ZerkaDll() {
         module_ = LoadLibraryW(L"ZerkaExtension.dll");
@@ -86,14 +91,7 @@ private:
     CommandFunction command_ = nullptr;
 };
 
-class DllTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dll.Loaded()) << "ZerkaExtension.dll or its exports not found"; }
-
-    ZerkaDll& dll = ZerkaDll::Instance();
-};
-
-// The folder of the running test program, with a trailing backslash.
+// The folder of the running program, with a trailing backslash.
 inline std::wstring ProgramFolder() {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
