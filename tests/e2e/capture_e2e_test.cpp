@@ -425,7 +425,7 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
             EXPECT_EQ(boxes.back().text, kCopiedToClipboard);
             EXPECT_EQ(boxes.back().caption, L"");
             EXPECT_EQ(boxes.back().buttons, std::vector<std::wstring>{L"OK"});
-            EXPECT_FALSE(boxes.back().hasIcon);
+            EXPECT_EQ(boxes.back().icon, L"");
         }
     }
     EXPECT_TRUE(FilesIn(folder).empty());
@@ -660,7 +660,7 @@ TEST_F(CaptureCharts, FailuresAreReportedAndLeaveNothingBehind) {
             case Box::None: break;
             case Box::Dispatcher:
                 EXPECT_EQ(boxes[0].caption, L"");
-                EXPECT_FALSE(boxes[0].hasIcon);
+                EXPECT_EQ(boxes[0].icon, L"");
                 break;
             case Box::CaptureFailed: ExpectWarningBox(boxes[0], kCaptureFailed, standin.Frame()); break;
             case Box::SaveFailed: ExpectWarningBox(boxes[0], kSaveFailed, standin.Frame()); break;

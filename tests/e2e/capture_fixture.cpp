@@ -279,7 +279,7 @@ void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, 
     EXPECT_GT(box.text.size(), textStart.size()) << "the error's own message is missing";
     EXPECT_EQ(box.caption, L"Zerka");
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-    EXPECT_TRUE(box.hasIcon);
+    EXPECT_EQ(box.icon, L"warning");
     EXPECT_EQ(box.owner, owner) << "the box should be owned by the terminal's top-level window";
 }
 
