@@ -402,6 +402,7 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         ASSERT_EQ(clipboard.dib.width, row.picture.cx);
         ASSERT_EQ(clipboard.dib.height, row.picture.cy);
         ASSERT_TRUE(clipboard.png) << clipboard.Describe();
+        EXPECT_TRUE(clipboard.OffersPngFirst()) << "PNG should come before the bitmap; " << clipboard.Describe();
         const DecodedPng png = DecodePng(*clipboard.png);
         ASSERT_TRUE(png.ok) << png.error;
         ASSERT_EQ(png.width, row.picture.cx);

@@ -100,6 +100,14 @@ bool ClipboardContents::Has(UINT format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
+bool ClipboardContents::OffersPngFirst() const {
+    const auto png = std::find(formats.begin(), formats.end(), RegisterClipboardFormatW(L"PNG"));
+    const auto bitmap = std::find_if(formats.begin(), formats.end(), [](UINT format) {
+        return format == CF_BITMAP || format == CF_DIB || format == CF_DIBV5;
+    });
+    return png != formats.end() && png < bitmap;
+}
+
 std::string ClipboardContents::Describe() const {
     std::string text = "clipboard formats:";
     for (UINT format : formats) {
