@@ -76,10 +76,11 @@ int main() {
         asm volatile("" : : "r"(fresh.get()) : "memory");  // the copy must happen
     });
     zerka::notes::PixelStore store;
-    const double inMs = zerka::bench::MedianMilliseconds(21, [&] { store.Replace(zerka::win32::PixelsFromRows(rows.data(), kStride, kWidth, kHeight)); });
+    constexpr zerka::host::ClientHandle kClient = 1;
+    const double inMs = zerka::bench::MedianMilliseconds(21, [&] { store.Replace(kClient, zerka::win32::PixelsFromRows(rows.data(), kStride, kWidth, kHeight)); });
     const auto key = zerka::notes::TransparentKeyColour(static_cast<int>(0xFFFFFFFFu));
     const double outMs = zerka::bench::MedianMilliseconds(21, [&] {
-        store.CopyOut(callerBuffer.data(), static_cast<int>(callerBuffer.size()), false, key);
+        store.CopyOut(kClient, callerBuffer.data(), static_cast<int>(callerBuffer.size()), false, key);
     });
     std::printf("memcpy of %zu bytes: %.2f ms, into fresh memory %.2f ms\n", bytes, memcpyMs, freshMemcpyMs);
     std::printf("copy into the store (24-bit rows to 32-bit pixels) %.2f ms: ratio %.2f (target at most 3)\n", inMs,

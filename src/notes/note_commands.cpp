@@ -54,7 +54,7 @@ void KeepAndReportAcceptedNote(platform::NoteEditor& editor, PixelStore& store, 
     const platform::Point clientTopLeft = editor.ScreenToClient(note.Window, result.location);
     const platform::Point anchorPoint = AnchorPointFromTopLeft(clientTopLeft, note.Anchor, width, height);
 
-    store.Replace(std::move(result.image));
+    store.Replace(args.clientHandle, std::move(result.image));
     host::WriteOutputString(args.so1, args.i1, encodedText);
     host::WriteOutputString(args.so2, args.i2, look.font.family);
     host::WriteOutputString(args.so3, args.i3, imageName);
@@ -98,7 +98,7 @@ int32_t RenderMultilineTextCommand(const NoteServices& services, PixelStore& sto
 int32_t GetLastRenderedImageCommand(PixelStore& store, const host::HandlerArgs& args) {
     uint32_t* buffer = reinterpret_cast<uint32_t*>(args.io1);
     if (buffer == nullptr) return 1;
-    return store.CopyOut(buffer, args.i1, args.i2 != 0, TransparentKeyColour(args.i3)) ? 0 : 1;
+    return store.CopyOut(args.clientHandle, buffer, args.i1, args.i2 != 0, TransparentKeyColour(args.i3)) ? 0 : 1;
 }
 
 }  // namespace zerka::notes

@@ -15,23 +15,40 @@ std::optional<uint32_t> TransparentKeyColour(int32_t key) {
     return 0xFF000000u | (red << 16) | (green << 8) | blue;
 }
 
-void PixelStore::Replace(platform::NotePixels&& image) {
+void PixelStore::Replace(host::ClientHandle client, platform::NotePixels&& image) {
     std::vector<uint32_t> pixels = std::move(image.pixels);
-    std::optional<std::vector<uint32_t>> previous;
+    Kept previous;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        previous = std::move(pixels_);
-        pixels_ = std::move(pixels);
+        Kept& kept = byClient_[client];
+        previous = std::move(kept);
+        kept = std::move(pixels);
+        lastClient_ = client;
     }
     // `previous` is freed here, outside the lock.
 }
 
-bool PixelStore::CopyOut(uint32_t* buffer, int32_t capacity, bool emptyAfter, std::optional<uint32_t> key) {
-    std::optional<std::vector<uint32_t>> dropped;
+namespace {
+
+// The image the client sees: its own once it has rendered, else the last of
+// any client. Null when that is none or emptied.
+template <typename ByClient>
+auto* SeenBy(ByClient& byClient, std::optional<host::ClientHandle> lastClient, host::ClientHandle client) {
+    auto kept = byClient.find(client);
+    if (kept == byClient.end() && lastClient) kept = byClient.find(*lastClient);
+    return kept == byClient.end() || !kept->second ? nullptr : &kept->second;
+}
+
+}  // namespace
+
+bool PixelStore::CopyOut(host::ClientHandle client, uint32_t* buffer, int32_t capacity, bool emptyAfter,
+                         std::optional<uint32_t> key) {
+    Kept dropped;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (!pixels_) return false;
-        const std::vector<uint32_t>& pixels = *pixels_;
+        auto* kept = SeenBy(byClient_, lastClient_, client);
+        if (!kept) return false;
+        const std::vector<uint32_t>& pixels = **kept;
         const size_t count = capacity > 0 ? std::min(pixels.size(), static_cast<size_t>(capacity)) : 0;
         if (key) {
             // One pass: the caller's buffer is written once, keyed as it goes.
@@ -42,14 +59,14 @@ bool PixelStore::CopyOut(uint32_t* buffer, int32_t capacity, bool emptyAfter, st
         } else if (count > 0) {
             std::memcpy(buffer, pixels.data(), count * sizeof(uint32_t));
         }
-        if (emptyAfter) dropped = std::exchange(pixels_, std::nullopt);
+        if (emptyAfter) dropped = std::exchange(*kept, std::nullopt);
     }
     return true;
 }
 
-bool PixelStore::IsEmpty() const {
+bool PixelStore::IsEmpty(host::ClientHandle client) const {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return !pixels_.has_value();
+    return SeenBy(byClient_, lastClient_, client) == nullptr;
 }
 
 }  // namespace zerka::notes

@@ -384,6 +384,7 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
         ASSERT_EQ(clipboard.dib.width, row.picture.cx);
         ASSERT_EQ(clipboard.dib.height, row.picture.cy);
         ASSERT_TRUE(clipboard.png) << clipboard.Describe();
+        EXPECT_TRUE(clipboard.OffersPngFirst()) << "PNG should come before the bitmap; " << clipboard.Describe();
         const DecodedPng png = DecodePng(*clipboard.png);
         ASSERT_TRUE(png.ok) << png.error;
         ASSERT_EQ(png.width, row.picture.cx);
@@ -407,7 +408,7 @@ TEST_F(CaptureCharts, CopiesPictureAndReportToTheClipboard) {
             EXPECT_EQ(boxes.back().text, kCopiedToClipboard);
             EXPECT_EQ(boxes.back().caption, L"");
             EXPECT_EQ(boxes.back().buttons, std::vector<std::wstring>{L"OK"});
-            EXPECT_FALSE(boxes.back().hasIcon);
+            EXPECT_EQ(boxes.back().icon, L"");
         }
     }
     EXPECT_TRUE(FilesIn(folder).empty());

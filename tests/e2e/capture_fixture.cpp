@@ -92,6 +92,14 @@ bool ClipboardContents::Has(UINT format) const {
     return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
+bool ClipboardContents::OffersPngFirst() const {
+    const auto png = std::find(formats.begin(), formats.end(), RegisterClipboardFormatW(L"PNG"));
+    const auto bitmap = std::find_if(formats.begin(), formats.end(), [](UINT format) {
+        return format == CF_BITMAP || format == CF_DIB || format == CF_DIBV5;
+    });
+    return png != formats.end() && png < bitmap;
+}
+
 std::string ClipboardContents::Describe() const {
     std::string text = "clipboard formats:";
     for (UINT format : formats) {
@@ -271,7 +279,7 @@ void ExpectWarningBox(const SeenMessageBox& box, const std::wstring& textStart, 
     EXPECT_GT(box.text.size(), textStart.size()) << "the error's own message is missing";
     EXPECT_EQ(box.caption, L"Zerka");
     EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-    EXPECT_TRUE(box.hasIcon);
+    EXPECT_EQ(box.icon, L"warning");
     EXPECT_EQ(box.owner, owner) << "the box should be owned by the terminal's top-level window";
 }
 
@@ -355,7 +363,7 @@ void CaptureTest::RunFailureRows(const std::vector<FailureRow>& rows, const Stan
             case FailureBox::None: break;
             case FailureBox::Dispatcher:
                 EXPECT_EQ(boxes[0].caption, L"");
-                EXPECT_FALSE(boxes[0].hasIcon);
+                EXPECT_EQ(boxes[0].icon, L"");
                 break;
             case FailureBox::CaptureFailed: ExpectWarningBox(boxes[0], boxTexts.captureFailed, standin.Frame()); break;
             case FailureBox::SaveFailed: ExpectWarningBox(boxes[0], boxTexts.saveFailed, standin.Frame()); break;

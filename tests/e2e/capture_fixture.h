@@ -59,6 +59,9 @@ struct ClipboardContents {
     std::optional<std::vector<uint8_t>> png;  // the registered "PNG" format
     DecodedPng dib;                           // CF_DIB as pixels, alpha forced to 0xFF
     bool Has(UINT format) const;
+    // "PNG" is offered before every bitmap format, so readers that take the
+    // first format they know keep the transparent parts.
+    bool OffersPngFirst() const;
     std::string Describe() const;  // the formats by name, for failure messages
 };
 ClipboardContents ReadClipboard();

@@ -250,6 +250,7 @@ TEST_F(CaptureMetatrader, CopiesPictureAndReportToTheClipboard) {
     ASSERT_EQ(clipboard.dib.height, screen.height);
     EXPECT_EQ(Compare(clipboard.dib, screen).count, 0u);
     ASSERT_TRUE(clipboard.png) << clipboard.Describe();
+    EXPECT_TRUE(clipboard.OffersPngFirst()) << "PNG should come before the bitmap; " << clipboard.Describe();
     const DecodedPng png = DecodePng(*clipboard.png);
     ASSERT_TRUE(png.ok) << png.error;
     EXPECT_EQ(Compare(png, screen).count, 0u);

@@ -128,6 +128,7 @@ TEST_F(ClipboardContentionCapture, CopiesGiveUpOnALongHoldWithTheSaveFailureBox)
         const auto seen = watcher.Seen();
         ASSERT_EQ(seen.size(), 1u);
         EXPECT_EQ(seen[0].caption, L"Zerka");
+        EXPECT_EQ(seen[0].icon, L"warning");
         EXPECT_EQ(seen[0].text.rfind(L"Failed to save the capture to the file.", 0), 0u);
         const ClipboardState after = ReadClipboardState();
         EXPECT_EQ(after.text, L"before");

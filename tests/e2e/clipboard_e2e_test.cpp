@@ -11,13 +11,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zerka::e2e {
 namespace {
 
 // What the clipboard offers, read as another program reads it.
 struct ClipboardContents {
+    std::vector<UINT> formats;  // in the order offered
     bool bitmap = false;
     bool dib = false;
     std::optional<image::Image> bitmapPixels;  // read through CF_BITMAP, alpha left out
@@ -56,6 +62,9 @@ std::vector<Unit> GlobalBytes(HANDLE data) {
 ClipboardContents ReadClipboard() {
     ClipboardContents contents;
     for (int attempt = 0; attempt < 50 && !OpenClipboard(nullptr); ++attempt) Sleep(20);
+    for (UINT format = EnumClipboardFormats(0); format; format = EnumClipboardFormats(format)) {
+        contents.formats.push_back(format);
+    }
     contents.bitmap = IsClipboardFormatAvailable(CF_BITMAP);
     contents.dib = IsClipboardFormatAvailable(CF_DIB);
     if (HANDLE bitmap = GetClipboardData(CF_BITMAP)) contents.bitmapPixels = ReadBitmap(static_cast<HBITMAP>(bitmap));
@@ -78,7 +87,36 @@ void ExpectSamplePixels(const image::Image& read, const image::Image& sample) {
     }
 }
 
+std::string FormatNames(const std::vector<UINT>& formats) {
+    const std::pair<UINT, const char*> standard[] = {
+        {CF_TEXT, "CF_TEXT"},       {CF_BITMAP, "CF_BITMAP"}, {CF_OEMTEXT, "CF_OEMTEXT"}, {CF_DIB, "CF_DIB"},
+        {CF_UNICODETEXT, "CF_UNICODETEXT"}, {CF_LOCALE, "CF_LOCALE"}, {CF_DIBV5, "CF_DIBV5"}};
+    std::string names;
+    for (UINT format : formats) {
+        char name[128] = "";
+        const auto known = std::find_if(std::begin(standard), std::end(standard),
+                                        [format](const auto& entry) { return entry.first == format; });
+        if (known != std::end(standard)) {
+            std::strcpy(name, known->second);
+        } else if (!GetClipboardFormatNameA(format, name, sizeof name)) {
+            std::snprintf(name, sizeof name, "%u", format);
+        }
+        names += std::string(" ") + name;
+    }
+    return names;
+}
+
+// "PNG" first: readers that take the first format they know then keep the
+// picture's transparent parts.
+void ExpectPngBeforeBitmap(const ClipboardContents& contents) {
+    const auto png = std::find(contents.formats.begin(), contents.formats.end(), RegisterClipboardFormatW(L"PNG"));
+    const auto dib = std::find(contents.formats.begin(), contents.formats.end(), static_cast<UINT>(CF_DIB));
+    EXPECT_TRUE(png != contents.formats.end() && png < dib)
+        << "PNG should come before CF_DIB; offered:" << FormatNames(contents.formats);
+}
+
 void ExpectSample(const ClipboardContents& contents, const ClipboardSample& sample) {
+    ExpectPngBeforeBitmap(contents);
     EXPECT_TRUE(contents.bitmap);
     EXPECT_TRUE(contents.dib);
     ASSERT_TRUE(contents.bitmapPixels);

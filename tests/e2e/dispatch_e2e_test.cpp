@@ -89,7 +89,7 @@ TEST_F(Dispatch, ErrorIsShownInPlainMessageBoxAndAnswersMinusOne) {
     for (const SeenMessageBox& box : seen) {
         EXPECT_EQ(box.caption, L"");
         EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
-        EXPECT_FALSE(box.hasIcon);
+        EXPECT_EQ(box.icon, L"");
     }
 }
 

@@ -144,9 +144,9 @@ bool SawOnlySaveFailure(MessageBoxWatcher& watcher, size_t before, const char* w
         return false;
     }
     const SeenMessageBox& box = seen.back();
-    if (box.caption != L"Zerka" || box.text.rfind(kSaveFailure, 0) != 0) {
-        std::printf("FAIL: %s showed \"%s\" captioned \"%s\"\n", what, Utf8(box.text).c_str(),
-                    Utf8(box.caption).c_str());
+    if (box.caption != L"Zerka" || box.text.rfind(kSaveFailure, 0) != 0 || box.icon != L"warning") {
+        std::printf("FAIL: %s showed \"%s\" captioned \"%s\" with the icon \"%s\" (expected \"warning\")\n", what,
+                    Utf8(box.text).c_str(), Utf8(box.caption).c_str(), Utf8(box.icon).c_str());
         return false;
     }
     std::printf("%s: %s\n", what, Utf8(box.text).c_str());

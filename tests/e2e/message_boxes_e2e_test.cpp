@@ -23,13 +23,13 @@ TEST(MessageBoxes, ShowHasCaptionIconAndOwner) {
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, L"Failed to capture the charts.\r\nsecond line");
     EXPECT_EQ(seen[0].caption, L"Zerka");
-    EXPECT_TRUE(seen[0].hasIcon);
+    EXPECT_EQ(seen[0].icon, L"warning");
     EXPECT_EQ(seen[0].owner, terminal.Frame());
     EXPECT_EQ(seen[1].caption, L"Zerka");
-    EXPECT_FALSE(seen[1].hasIcon);
+    EXPECT_EQ(seen[1].icon, L"");
     EXPECT_EQ(seen[1].owner, nullptr);
     EXPECT_EQ(seen[2].caption, L"");
-    EXPECT_FALSE(seen[2].hasIcon);
+    EXPECT_EQ(seen[2].icon, L"");
     for (const SeenMessageBox& box : seen) EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
 }
 

@@ -17,8 +17,26 @@ struct SeenMessageBox {
     std::wstring text;
     std::vector<std::wstring> buttons;
     bool hasIcon = false;
+    // The system icon it shows: "warning", "error", "information",
+    // "question", "other" for an icon of its own, "" for none.
+    std::wstring icon;
     HWND owner = nullptr;
 };
+
+// The name of the system icon `shown` is. The system's icons are shared, so
+// a box shows the very handle LoadIconW gives.
+inline std::wstring SystemIconName(HICON shown) {
+    if (!shown) return L"";
+    const struct {
+        LPCWSTR id;
+        const wchar_t* name;
+    } icons[] = {{IDI_WARNING, L"warning"}, {IDI_ERROR, L"error"}, {IDI_INFORMATION, L"information"},
+                 {IDI_QUESTION, L"question"}};
+    for (const auto& icon : icons) {
+        if (LoadIconW(nullptr, icon.id) == shown) return icon.name;
+    }
+    return L"other";
+}
 
 class MessageBoxWatcher {
 public:
@@ -63,10 +81,11 @@ private:
         const LONG style = GetWindowLongW(child, GWL_STYLE);
         if (_wcsicmp(kind.c_str(), L"Button") == 0) {
             box.buttons.push_back(TextOf(child));
-        } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON &&
-                   SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+        } else if (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
             // NOTE: Wine keeps an empty icon control visible in boxes without an icon.
-            box.hasIcon = true;
+            const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+            box.hasIcon = icon != nullptr;
+            box.icon = SystemIconName(icon);
         }
         return TRUE;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <thread>
@@ -67,8 +68,13 @@ TEST(CommandRegistry, TableSnapshotsStayValidWhileTheTableGrows) {
 TEST(CommandRegistry, RegisterIgnoresUnknownHandleAndRefusesDuplicates) {
     CommandRegistry registry;
     const auto client = registry.NewClient();
-    registry.Register(5, u"Seven", ReturnsSeven);
-    EXPECT_EQ(Find(registry, 5, u"Seven"), std::nullopt);
+    // 1 is the first handle past the end.
+    for (const int32_t unknown : {1, 2, 5, -1, INT32_MAX, INT32_MIN}) {
+        registry.Register(unknown, u"Seven", ReturnsSeven);
+        EXPECT_EQ(Find(registry, unknown, u"Seven"), std::nullopt) << "handle " << unknown;
+        EXPECT_EQ(registry.ClientCount(), 1u) << "handle " << unknown;
+        EXPECT_TRUE(registry.GetTable(client)->empty()) << "handle " << unknown;
+    }
 
     registry.Register(client, u"Name", ReturnsSeven);
     EXPECT_THROW(registry.Register(client, u"Name", ReturnsClientHandle), zerka::InvalidOperationError);

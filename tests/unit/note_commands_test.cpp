@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 using zerka::host::HandlerArgs;
 using zerka::platform::NoteOutcome;
@@ -62,14 +63,23 @@ protected:
     }
     int32_t Render(const std::u16string& attributes) { return Send(u"RenderMultilineText", Note(attributes)); }
     int32_t Edit(const std::u16string& attributes) { return Send(u"EditMultilineText", Note(attributes)); }
+    int32_t RenderFor(int32_t from, const std::u16string& attributes) {
+        const int32_t own = std::exchange(client, from);
+        const int32_t result = Render(attributes);
+        client = own;
+        return result;
+    }
     static std::u16string Note(const std::u16string& attributes) {
         return u"<EditMultilineText ImageDirectory='d' " + attributes + u"/>";
     }
 
     // -1 with nothing copied when the store is empty or there is no buffer.
     int32_t Fetch(std::vector<uint32_t>& buffer, int32_t emptyAfter = 0, int32_t key = 0) {
+        return FetchFor(client, buffer, emptyAfter, key);
+    }
+    int32_t FetchFor(int32_t from, std::vector<uint32_t>& buffer, int32_t emptyAfter = 0, int32_t key = 0) {
         HandlerArgs args;
-        args.clientHandle = client;
+        args.clientHandle = from;
         args.io1 = buffer.empty() ? nullptr : reinterpret_cast<int32_t*>(buffer.data());
         args.i1 = static_cast<int32_t>(buffer.size());
         args.i2 = emptyAfter;
@@ -314,4 +324,41 @@ TEST_F(NoteCommands, FetchDuringARenderingSeesTheKeptPixels) {
     editor.join();
     EXPECT_EQ(Fetch(pixels), 0);
     EXPECT_EQ(pixels[0], 0xFF000002u);
+}
+
+TEST_F(NoteCommands, EachClientFetchesTheNoteItRenderedOrEditedLast) {
+    const int32_t other = t.Open();
+    ASSERT_EQ(Render(u"X='0' Y='0' Width='1' Height='1' Background='1'"), 0);
+    ASSERT_EQ(RenderFor(other, u"X='0' Y='0' Width='1' Height='1' Background='2'"), 0);
+    std::vector<uint32_t> pixels(1, 0);
+    EXPECT_EQ(Fetch(pixels), 0);
+    EXPECT_EQ(pixels[0], 0xFF000001u) << "the first client got the other client's note";
+    EXPECT_EQ(FetchFor(other, pixels), 0);
+    EXPECT_EQ(pixels[0], 0xFF000002u);
+
+    ASSERT_EQ(Edit(u"X='0' Y='0' Width='1' Height='1' Background='3'"), 0);
+    EXPECT_EQ(FetchFor(other, pixels, 1), 0);
+    EXPECT_EQ(pixels[0], 0xFF000002u);
+    EXPECT_EQ(FetchFor(other, pixels), 1) << "an emptied client must not fall back to another's note";
+    EXPECT_EQ(Fetch(pixels), 0);
+    EXPECT_EQ(pixels[0], 0xFF000003u);
+}
+
+TEST_F(NoteCommands, AClientThatNeverRenderedFetchesTheLastNoteOfAnyClient) {
+    const int32_t second = t.Open();
+    const int32_t fetcher = t.Open();
+    std::vector<uint32_t> pixels(1, 0);
+    EXPECT_EQ(FetchFor(fetcher, pixels), 1);
+    ASSERT_EQ(Render(u"X='0' Y='0' Width='1' Height='1' Background='1'"), 0);
+    EXPECT_EQ(FetchFor(fetcher, pixels), 0);
+    EXPECT_EQ(pixels[0], 0xFF000001u);
+    ASSERT_EQ(RenderFor(second, u"X='0' Y='0' Width='1' Height='1' Background='2'"), 0);
+    EXPECT_EQ(FetchFor(fetcher, pixels, 1), 0);
+    EXPECT_EQ(pixels[0], 0xFF000002u);
+
+    // Fetched with emptying, that note is gone for its own client too, as with one client.
+    EXPECT_EQ(FetchFor(fetcher, pixels), 1);
+    EXPECT_EQ(FetchFor(second, pixels), 1);
+    EXPECT_EQ(Fetch(pixels), 0);
+    EXPECT_EQ(pixels[0], 0xFF000001u);
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kUntouched = 0x12345678;
+constexpr int32_t kClient = 1;
 
 zerka::platform::NotePixels Image(std::vector<uint32_t> pixels) {
     return {static_cast<int32_t>(pixels.size()), 1, std::move(pixels)};
@@ -31,21 +32,21 @@ TEST(TransparentKey, NamesRedGreenBlueFromTheLowBytes) {
 TEST(PixelStore, FillsFetchesAndEmpties) {
     PixelStore store;
     std::vector<uint32_t> buffer(4, kUntouched);
-    EXPECT_TRUE(store.IsEmpty());
-    EXPECT_FALSE(store.CopyOut(buffer.data(), 4, false, std::nullopt));
+    EXPECT_TRUE(store.IsEmpty(kClient));
+    EXPECT_FALSE(store.CopyOut(kClient, buffer.data(), 4, false, std::nullopt));
 
-    store.Replace(Image({1, 2, 3}));
-    EXPECT_TRUE(store.CopyOut(buffer.data(), 4, false, std::nullopt));
+    store.Replace(kClient, Image({1, 2, 3}));
+    EXPECT_TRUE(store.CopyOut(kClient, buffer.data(), 4, false, std::nullopt));
     EXPECT_EQ(buffer, (std::vector<uint32_t>{1, 2, 3, kUntouched}));
-    EXPECT_TRUE(store.CopyOut(buffer.data(), 4, true, std::nullopt));  // still there, then emptied
-    EXPECT_TRUE(store.IsEmpty());
+    EXPECT_TRUE(store.CopyOut(kClient, buffer.data(), 4, true, std::nullopt));  // still there, then emptied
+    EXPECT_TRUE(store.IsEmpty(kClient));
     buffer.assign(4, kUntouched);
-    EXPECT_FALSE(store.CopyOut(buffer.data(), 4, false, std::nullopt));
+    EXPECT_FALSE(store.CopyOut(kClient, buffer.data(), 4, false, std::nullopt));
     EXPECT_EQ(buffer, std::vector<uint32_t>(4, kUntouched));
 
-    store.Replace(Image({7}));
-    store.Replace(Image({8, 9}));
-    EXPECT_TRUE(store.CopyOut(buffer.data(), 4, false, std::nullopt));
+    store.Replace(kClient, Image({7}));
+    store.Replace(kClient, Image({8, 9}));
+    EXPECT_TRUE(store.CopyOut(kClient, buffer.data(), 4, false, std::nullopt));
     EXPECT_EQ(buffer, (std::vector<uint32_t>{8, 9, kUntouched, kUntouched}));
 }
 
@@ -63,27 +64,67 @@ TEST(PixelStore, CopiesOnlyWhatTheBufferHolds) {
     };
     for (const Case& c : cases) {
         PixelStore store;
-        store.Replace(Image({1, 2, 3}));
+        store.Replace(kClient, Image({1, 2, 3}));
         std::vector<uint32_t> buffer(5, kUntouched);
-        EXPECT_TRUE(store.CopyOut(buffer.data(), c.capacity, true, std::nullopt)) << c.capacity;
+        EXPECT_TRUE(store.CopyOut(kClient, buffer.data(), c.capacity, true, std::nullopt)) << c.capacity;
         EXPECT_EQ(buffer, c.expected) << "capacity " << c.capacity;
-        EXPECT_TRUE(store.IsEmpty());
+        EXPECT_TRUE(store.IsEmpty(kClient));
     }
 }
 
 TEST(PixelStore, KeyClearsAlphaOfCopiedValuesOnly) {
     PixelStore store;
-    store.Replace(Image({kWhite, kRed, kWhite, 0x00FFFFFF}));
+    store.Replace(kClient, Image({kWhite, kRed, kWhite, 0x00FFFFFF}));
     std::vector<uint32_t> buffer(6, kWhite);  // the caller's own white past the image
-    ASSERT_TRUE(store.CopyOut(buffer.data(), 6, false, kWhite));
+    ASSERT_TRUE(store.CopyOut(kClient, buffer.data(), 6, false, kWhite));
     EXPECT_EQ(buffer, (std::vector<uint32_t>{0x00FFFFFF, kRed, 0x00FFFFFF, 0x00FFFFFF, kWhite, kWhite}));
 
     std::vector<uint32_t> shortBuffer(2, kUntouched);
-    ASSERT_TRUE(store.CopyOut(shortBuffer.data(), 2, false, kRed));
+    ASSERT_TRUE(store.CopyOut(kClient, shortBuffer.data(), 2, false, kRed));
     EXPECT_EQ(shortBuffer, (std::vector<uint32_t>{kWhite, 0x00FF0000}));
 
     // The store itself keeps its opaque pixels.
     std::vector<uint32_t> again(4, kUntouched);
-    ASSERT_TRUE(store.CopyOut(again.data(), 4, false, std::nullopt));
+    ASSERT_TRUE(store.CopyOut(kClient, again.data(), 4, false, std::nullopt));
     EXPECT_EQ(again, (std::vector<uint32_t>{kWhite, kRed, kWhite, 0x00FFFFFF}));
+}
+
+TEST(PixelStore, EachClientFetchesItsOwnLastImage) {
+    PixelStore store;
+    store.Replace(1, Image({11}));
+    store.Replace(2, Image({21}));
+    store.Replace(1, Image({12}));
+    std::vector<uint32_t> buffer(1, kUntouched);
+    ASSERT_TRUE(store.CopyOut(2, buffer.data(), 1, false, std::nullopt));
+    EXPECT_EQ(buffer[0], 21u) << "client 2 got another client's image";
+    ASSERT_TRUE(store.CopyOut(1, buffer.data(), 1, true, std::nullopt));
+    EXPECT_EQ(buffer[0], 12u);
+
+    // Emptied, client 1 sees nothing rather than client 2's image.
+    EXPECT_TRUE(store.IsEmpty(1));
+    buffer.assign(1, kUntouched);
+    EXPECT_FALSE(store.CopyOut(1, buffer.data(), 1, false, std::nullopt));
+    EXPECT_EQ(buffer[0], kUntouched);
+    ASSERT_TRUE(store.CopyOut(2, buffer.data(), 1, false, std::nullopt));
+    EXPECT_EQ(buffer[0], 21u);
+}
+
+TEST(PixelStore, AClientThatNeverRenderedSeesTheProcesssLastImage) {
+    PixelStore store;
+    std::vector<uint32_t> buffer(1, kUntouched);
+    EXPECT_FALSE(store.CopyOut(3, buffer.data(), 1, false, std::nullopt));
+    store.Replace(1, Image({11}));
+    store.Replace(2, Image({21}));
+    ASSERT_TRUE(store.CopyOut(3, buffer.data(), 1, false, std::nullopt));
+    EXPECT_EQ(buffer[0], 21u);
+    store.Replace(1, Image({12}));
+    ASSERT_TRUE(store.CopyOut(3, buffer.data(), 1, true, std::nullopt));
+    EXPECT_EQ(buffer[0], 12u);
+
+    // Emptying through the fallback empties the image itself, for its owner too.
+    EXPECT_TRUE(store.IsEmpty(3));
+    EXPECT_TRUE(store.IsEmpty(1));
+    EXPECT_FALSE(store.CopyOut(1, buffer.data(), 1, false, std::nullopt));
+    ASSERT_TRUE(store.CopyOut(2, buffer.data(), 1, false, std::nullopt));
+    EXPECT_EQ(buffer[0], 21u);
 }
