@@ -122,7 +122,7 @@ protected:
             } else {
                 const SeenMessageBox& box = seen.back();
                 EXPECT_EQ(box.caption, c.box == Box::Zerka ? L"Zerka" : L"");
-                EXPECT_EQ(box.icon, c.box == Box::Zerka ? L"warning" : L"") << Narrow(box.text);
+                EXPECT_EQ(box.icon, c.box == Box::Zerka ? L"warning" : L"") << Utf8(box.text);
                 if (!c.boxTextStart.empty()) {
                     EXPECT_EQ(box.text.rfind(c.boxTextStart, 0), 0u) << Utf8(box.text);
                 }
