@@ -1,11 +1,16 @@
 // Note rendering under the real window system: the time per
-// RenderMultilineText call through the DLL's export, and the pixel copies
-// into the store and out to the caller against a memcpy of the same bytes,
-// measured in the same run.
+// RenderMultilineText call through the DLL's export, a note as long as the
+// typing limit against the system's text box given the same text alone, a
+// short note rendered while a long one renders, and the pixel copies into the
+// store and out to the caller against a memcpy of the same bytes, measured in
+// the same run.
 
 #include "bench_timing.h"
 #include "notes/pixel_store.h"
+#include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_note_image.h"
+#include "platform/win32/win32_note_window.h"
 #include "zerka_exports.h"
 
 #include <windows.h>
@@ -18,14 +23,46 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
-double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int height, int runs) {
+constexpr size_t kTypingLimit = 0x4000;
+
+// Typed prose: paragraphs of a few wrapped lines, or one paragraph typed
+// without a line break.
+std::u16string LongText(size_t units, bool paragraphs = true) {
+    std::u16string text;
+    while (text.size() < units) {
+        text += u"The quick brown fox jumps over the lazy dog, and the dog sleeps on. Notes grow line by line.";
+        text += paragraphs ? u"\r\n" : u" ";
+    }
+    text.resize(units);
+    return text;
+}
+
+std::wstring Base64(const std::u16string& text) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string ascii(text.begin(), text.end());
+    std::wstring out;
+    for (size_t i = 0; i < ascii.size(); i += 3) {
+        uint32_t chunk = static_cast<uint8_t>(ascii[i]) << 16;
+        if (i + 1 < ascii.size()) chunk |= static_cast<uint8_t>(ascii[i + 1]) << 8;
+        if (i + 2 < ascii.size()) chunk |= static_cast<uint8_t>(ascii[i + 2]);
+        out += alphabet[(chunk >> 18) & 63];
+        out += alphabet[(chunk >> 12) & 63];
+        out += i + 1 < ascii.size() ? alphabet[(chunk >> 6) & 63] : L'=';
+        out += i + 2 < ascii.size() ? alphabet[chunk & 63] : L'=';
+    }
+    return out;
+}
+
+double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int height, int runs,
+                const std::wstring& userText = L"SGVsbG8sIG5vdGUhDQpTZWNvbmQgbGluZQ==") {
     const std::wstring document = L"<EditMultilineText ImageDirectory='d' X='100' Y='100' Width='" +
                                   std::to_wstring(width) + L"' Height='" + std::to_wstring(height) +
-                                  L"' UserText='SGVsbG8sIG5vdGUhDQpTZWNvbmQgbGluZQ=='/>";
+                                  L"' UserText='" + userText + L"'/>";
     wchar_t so1[256], so2[256], so3[64];
     int io1 = 0, io2 = 0, io3 = 0;
     double do1 = 0, do2 = 0, do3 = 0;
@@ -36,6 +73,52 @@ double RenderMs(zerka::e2e::CommandFunction command, int client, int width, int 
     });
     if (failures) std::printf("RenderMultilineText failed %d times\n", failures);
     return ms;
+}
+
+// The system's text box alone, as the note holds it (same styles, the
+// note's default font, the note's text area), given the text once and
+// painted: the floor of a note's rendering.
+double TextBoxAloneMs(const std::u16string& text, int width, int height, int runs) {
+    const zerka::win32::Font font = zerka::win32::CreateGdiFont(u"Arial", 20.0f, 96, false);
+    return zerka::bench::MedianMilliseconds(runs, [&] {
+        zerka::win32::Window parent(CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, -30000, -30000,
+                                                    width + GetSystemMetrics(SM_CXVSCROLL), height, nullptr, nullptr,
+                                                    nullptr, nullptr));
+        HWND box = CreateWindowExW(0, L"EDIT", L"",
+                                   WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
+                                   0, 0, width + GetSystemMetrics(SM_CXVSCROLL), height, parent.Get(), nullptr,
+                                   nullptr, nullptr);
+        SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+        SendMessageW(box, EM_SETLIMITTEXT, kTypingLimit, 0);
+        SetWindowTextW(box, reinterpret_cast<const wchar_t*>(text.c_str()));
+        zerka::win32::PaintTextArea(box, width, height);
+    });
+}
+
+// How long building a note's window takes, with the long text: what a short
+// note may wait for while a long one renders.
+double NoteWindowCreationMs(const std::u16string& text, int runs) {
+    zerka::platform::NoteLook look;
+    look.font.family = u"Arial";
+    look.font.sizePoints = 20.0f;
+    look.text = text;
+    look.textColour = 0xFFFF00FFu;
+    look.backColour = 0xFF00FFFFu;
+    return zerka::bench::MedianMilliseconds(runs, [&] { zerka::win32::NoteWindow window(look, nullptr); });
+}
+
+// A short note rendered on this thread while a long one renders on another,
+// started a third into the long note's work after its window's creation.
+double ShortDuringLongMs(zerka::e2e::CommandFunction command, int client, const std::wstring& longText,
+                         double longMs, double creationMs) {
+    std::vector<double> waits;
+    for (int run = 0; run < 5; ++run) {
+        std::thread longNote([&] { RenderMs(command, client, 300, 100, 1, longText); });
+        Sleep(static_cast<DWORD>(creationMs + std::max(0.0, longMs - creationMs) / 3));
+        waits.push_back(RenderMs(command, client, 300, 100, 1));
+        longNote.join();
+    }
+    return zerka::bench::Median(waits);
 }
 
 }  // namespace
@@ -56,6 +139,27 @@ int main() {
     const double large = RenderMs(command, client, 2000, 1500, 11);
     std::printf("RenderMultilineText 300 x 100: %.2f ms per call\n", small);
     std::printf("RenderMultilineText 2000 x 1500: %.2f ms per call\n", large);
+
+    const std::u16string longText = LongText(kTypingLimit);
+    const std::wstring longEncoded = Base64(longText);
+    const double longMs = RenderMs(command, client, 300, 100, 5, longEncoded);
+    const double aloneMs = TextBoxAloneMs(longText, 300, 100, 5);
+    std::printf("RenderMultilineText of %zu units, 300 x 100: %.1f ms (target at most 250)\n", kTypingLimit, longMs);
+    std::printf("  the system's text box alone, given the same text and painted: %.1f ms\n", aloneMs);
+    const double creationMs = NoteWindowCreationMs(longText, 5);
+    const double duringMs = ShortDuringLongMs(command, client, longEncoded, longMs, creationMs);
+    std::printf("short note while a long one renders: %.1f ms, alone %.1f ms: waited %.1f ms"
+                " (target at most the long note's window creation, %.1f ms)\n",
+                duringMs, small, duringMs - small, creationMs);
+    const std::u16string longerText = LongText(kTypingLimit * 4);
+    std::printf("RenderMultilineText of %zu units: %.1f ms; the text box alone %.1f ms\n", longerText.size(),
+                RenderMs(command, client, 300, 100, 3, Base64(longerText)), TextBoxAloneMs(longerText, 300, 100, 3));
+    // NOTE: Wine's EDIT lays a paragraph out in time that grows with the
+    // square of its length; the text box alone shows that floor.
+    const std::u16string oneParagraph = LongText(kTypingLimit, false);
+    std::printf("RenderMultilineText of %zu units in one paragraph: %.1f ms; the text box alone %.1f ms\n",
+                oneParagraph.size(), RenderMs(command, client, 300, 100, 1, Base64(oneParagraph)),
+                TextBoxAloneMs(oneParagraph, 300, 100, 1));
 
     constexpr int kWidth = 2000;
     constexpr int kHeight = 1500;

@@ -480,7 +480,16 @@ HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::
     return control;
 }
 
-void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& look, HWND owner) {
+// A face that draws each button's sign, where the named one is missing.
+void MakeButtonFonts(NoteWindowState& state) {
+    for (size_t i = 0; i < kButtonCount; ++i) {
+        const ButtonSpec& spec = kButtons[i];
+        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
+        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
+    }
+}
+
+void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
     const SIZE client = NoteClientSizeAt(state.dpi);
     RECT outer{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
@@ -492,17 +501,11 @@ void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& l
     state.textBox = CreateControl(state, L"EDIT", u"",
                                   ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
                                   "Creating the note's text box");
-    // Only typing and pasting are limited; the text set here stays whole.
-    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
-    // after creation, it keeps it.
+    // Only typing and pasting are limited; the text set later stays whole.
     SendMessageW(state.textBox, EM_SETLIMITTEXT, kTypingLimit, 0);
-    if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
 
     for (size_t i = 0; i < kButtonCount; ++i) {
         const ButtonSpec& spec = kButtons[i];
-        // A face that draws the button's sign, where the named one is missing.
-        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
-        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
         const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
         state.buttons[i] = CreateControl(state, L"BUTTON", state.buttonFaces[i], style, ButtonId(i),
                                          "Creating a note button");
@@ -538,17 +541,27 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     state.windowBrush.Reset(CreateSolidBrush(kSilver));
     if (!state.windowBrush) ThrowLastError("Creating the note window's back colour brush");
     state.windowClass = std::make_unique<WindowClass>(L"ZerkaNote", NoteWindowProcedure, state.windowBrush.Get());
-    const std::lock_guard<std::mutex> lock(CreationLock());
+    // Fonts are looked up before the lock: other notes wait only for windows.
+    MakeButtonFonts(state);
+    platform::NoteFont font = look.font;
+    font.family = ResolveGdiFace(look.font.family);
+    const LOGFONTW logFont = FontRequest(font.family, font.sizePoints, state.dpi, font.bold, font.italic);
+    {
+        const std::lock_guard<std::mutex> lock(CreationLock());
+        try {
+            CreateWindowAndControls(state, owner);
+        } catch (...) {
+            if (state.window) DestroyWindow(state.window);
+            throw;
+        }
+    }
     try {
-        CreateWindowAndControls(state, look, owner);
-        const std::u16string face = ResolveGdiFace(look.font.family);
-        platform::NoteFont font = look.font;
-        font.family = face;
-        ApplyFont(state, FontRequest(face, look.font.sizePoints, state.dpi, look.font.bold, look.font.italic), font);
+        ApplyFont(state, logFont, font);
         ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
         LayOut(state);
     } catch (...) {
-        if (state.window) DestroyWindow(state.window);
+        const std::lock_guard<std::mutex> lock(CreationLock());
+        DestroyWindow(state.window);
         throw;
     }
 }
@@ -561,6 +574,12 @@ NoteWindow::~NoteWindow() {
 HWND NoteWindow::Handle() const { return state_->window; }
 
 void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
+
+void NoteWindow::SetText(const std::u16string& text) {
+    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
+    // after creation, it keeps it.
+    if (!SetWindowTextW(state_->textBox, Wide(text))) ThrowLastError("Setting the note's text");
+}
 
 POINT NoteWindow::TextBoxScreenLocation() const {
     RECT box{};
