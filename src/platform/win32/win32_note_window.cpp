@@ -95,6 +95,12 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 int ScreenDpi() { return DpiFor(nullptr); }
 
+std::array<COLORREF, 16> WhiteCustomColours() {
+    std::array<COLORREF, 16> colours;
+    colours.fill(kWhite);
+    return colours;
+}
+
 // U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
 // delete sign that a replacement face can draw.
 std::u16string DeleteFace() {
@@ -122,6 +128,9 @@ struct NoteWindowState {
     COLORREF textColour = 0;
     COLORREF backColour = 0;
     Brush backBrush;
+    // The colour choosers' custom colours, this editor's own: editors on
+    // other threads choose at the same time.
+    std::array<COLORREF, 16> customColours = WhiteCustomColours();
 
     bool dragging = false;
     POINT dragOrigin{};
@@ -245,13 +254,11 @@ void ChooseNoteFont(NoteWindowState& state) {
 }
 
 void ChooseNoteColour(NoteWindowState& state, bool text) {
-    static COLORREF customColours[16] = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
-                                         kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite};
     CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = state.window;
     dialog.rgbResult = text ? state.textColour : state.backColour;
-    dialog.lpCustColors = customColours;
+    dialog.lpCustColors = state.customColours.data();
     dialog.Flags = CC_RGBINIT;
     if (!ChooseColorW(&dialog)) return;
     if (text) {
