@@ -85,6 +85,15 @@ std::mutex& CreationLock() {
     return lock;
 }
 
+struct NoteWindowTraits : WindowTraits {
+    static void Release(HWND window) {
+        const std::lock_guard<std::mutex> lock(CreationLock());
+        DestroyWindow(window);
+    }
+};
+// The note window with its controls, destroyed under the creation lock.
+using NoteWindowHandle = Owned<NoteWindowTraits>;
+
 COLORREF ToColorRef(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 uint32_t ToArgb(COLORREF colour) {
     return 0xFF000000u | (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
@@ -116,7 +125,6 @@ std::u16string DeleteFace() {
 
 struct NoteWindowState {
     int dpi = 96;
-    HWND window = nullptr;
     HWND textBox = nullptr;
     std::array<HWND, kButtonCount> buttons{};
     std::array<Font, kButtonCount> buttonFonts;
@@ -144,6 +152,8 @@ struct NoteWindowState {
 
     Brush windowBrush;
     std::unique_ptr<WindowClass> windowClass;
+    // Last, so it goes first: its class, fonts and brushes outlive it.
+    NoteWindowHandle window;
 
     SIZE MinimumSize() const { return NoteMinimumWindowSizeAt(dpi); }
 };
@@ -156,7 +166,7 @@ void MoveTo(HWND control, const RECT& bounds) {
 
 void LayOut(NoteWindowState& state) {
     RECT client{};
-    GetClientRect(state.window, &client);
+    GetClientRect(state.window.Get(), &client);
     const NoteLayout layout = NoteLayoutAt(state.dpi, SIZE{Width(client), Height(client)});
     MoveTo(state.textBox, layout.textBox);
     for (size_t i = 0; i < kButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
@@ -192,10 +202,10 @@ void ApplyColours(NoteWindowState& state, COLORREF text, COLORREF back) {
 // its text area.
 platform::NotePixels DrawImageCore(NoteWindowState& state) {
     const HWND focus = GetFocus();
-    if (focus == state.textBox || (focus && IsChild(state.window, focus))) {
+    if (focus == state.textBox || (focus && IsChild(state.window.Get(), focus))) {
         SetFocus(state.buttons[static_cast<size_t>(Action::Accept)]);
     }
-    RedrawWindow(state.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(state.window.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT box{};
     GetWindowRect(state.textBox, &box);
     const int width = std::max(1, Width(box) - GetSystemMetrics(SM_CXVSCROLL));
@@ -217,7 +227,7 @@ void Close(NoteWindowState& state, platform::NoteOutcome outcome) noexcept {
             }
         }
     }
-    SetWindowPos(state.window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(state.window.Get(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     state.outcome = outcome;
     state.finished = true;
 }
@@ -225,13 +235,13 @@ void Close(NoteWindowState& state, platform::NoteOutcome outcome) noexcept {
 void SetTextAreaSize(NoteWindowState& state, int width, int height) {
     RECT window{};
     RECT box{};
-    GetWindowRect(state.window, &window);
+    GetWindowRect(state.window.Get(), &window);
     GetWindowRect(state.textBox, &box);
     const int64_t newWidth =
         int64_t{Width(window)} - Width(box) + GetSystemMetrics(SM_CXVSCROLL) + static_cast<int64_t>(width);
     const int64_t newHeight = int64_t{Height(window)} - Height(box) + static_cast<int64_t>(height);
     const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
-    SetWindowPos(state.window, nullptr, 0, 0, clamp(newWidth), clamp(newHeight),
+    SetWindowPos(state.window.Get(), nullptr, 0, 0, clamp(newWidth), clamp(newHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -239,7 +249,7 @@ void ChooseNoteFont(NoteWindowState& state) {
     LOGFONTW chosen = state.logFont;
     CHOOSEFONTW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window;
+    dialog.hwndOwner = state.window.Get();
     dialog.lpLogFont = &chosen;
     dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     dialog.rgbColors = state.textColour;
@@ -256,7 +266,7 @@ void ChooseNoteFont(NoteWindowState& state) {
 void ChooseNoteColour(NoteWindowState& state, bool text) {
     CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window;
+    dialog.hwndOwner = state.window.Get();
     dialog.rgbResult = text ? state.textColour : state.backColour;
     dialog.lpCustColors = state.customColours.data();
     dialog.Flags = CC_RGBINIT;
@@ -326,7 +336,7 @@ bool IsModifierDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 // True when the key was taken.
 bool PreviewKey(NoteWindowState& state, const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
-    if (message.hwnd != state.window && !IsChild(state.window, message.hwnd)) return false;
+    if (message.hwnd != state.window.Get() && !IsChild(state.window.Get(), message.hwnd)) return false;
     const bool control = IsModifierDown(VK_CONTROL);
     const bool shift = IsModifierDown(VK_SHIFT);
     const bool alt = IsModifierDown(VK_MENU);
@@ -342,7 +352,7 @@ bool PreviewKey(NoteWindowState& state, const MSG& message) {
             return true;
         case VK_TAB:
             if (control || alt || message.hwnd != state.textBox) return false;
-            if (HWND next = GetNextDlgTabItem(state.window, state.textBox, shift)) SetFocus(next);
+            if (HWND next = GetNextDlgTabItem(state.window.Get(), state.textBox, shift)) SetFocus(next);
             return true;
     }
     return false;
@@ -481,7 +491,7 @@ LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 
 HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::u16string& text, DWORD style, int id,
                    const char* step) {
-    HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window,
+    HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window.Get(),
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
     if (!control) ThrowLastError(step);
     return control;
@@ -500,10 +510,10 @@ void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
     const SIZE client = NoteClientSizeAt(state.dpi);
     RECT outer{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    state.window = CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
-                                   Height(outer), owner, nullptr, ThisModule(), &state);
+    state.window.Reset(CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
+                                       Height(outer), owner, nullptr, ThisModule(), &state));
     if (!state.window) ThrowLastError("Creating the note window");
-    SetLayeredWindowAttributes(state.window, 0, kOpacity, LWA_ALPHA);
+    SetLayeredWindowAttributes(state.window.Get(), 0, kOpacity, LWA_ALPHA);
 
     state.textBox = CreateControl(state, L"EDIT", u"",
                                   ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
@@ -555,30 +565,16 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     const LOGFONTW logFont = FontRequest(font.family, font.sizePoints, state.dpi, font.bold, font.italic);
     {
         const std::lock_guard<std::mutex> lock(CreationLock());
-        try {
-            CreateWindowAndControls(state, owner);
-        } catch (...) {
-            if (state.window) DestroyWindow(state.window);
-            throw;
-        }
+        CreateWindowAndControls(state, owner);
     }
-    try {
-        ApplyFont(state, logFont, font);
-        ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
-        LayOut(state);
-    } catch (...) {
-        const std::lock_guard<std::mutex> lock(CreationLock());
-        DestroyWindow(state.window);
-        throw;
-    }
+    ApplyFont(state, logFont, font);
+    ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
+    LayOut(state);
 }
 
-NoteWindow::~NoteWindow() {
-    const std::lock_guard<std::mutex> lock(CreationLock());
-    if (state_->window) DestroyWindow(state_->window);
-}
+NoteWindow::~NoteWindow() = default;
 
-HWND NoteWindow::Handle() const { return state_->window; }
+HWND NoteWindow::Handle() const { return state_->window.Get(); }
 
 void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
 
@@ -596,10 +592,10 @@ POINT NoteWindow::TextBoxScreenLocation() const {
 
 void NoteWindow::SetTextBoxScreenLocation(POINT location) {
     RECT window{};
-    GetWindowRect(state_->window, &window);
+    GetWindowRect(state_->window.Get(), &window);
     const POINT corner = TextBoxScreenLocation();
     const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    SetWindowPos(state_->window, nullptr, clamp(int64_t{location.x} + window.left - corner.x),
+    SetWindowPos(state_->window.Get(), nullptr, clamp(int64_t{location.x} + window.left - corner.x),
                  clamp(int64_t{location.y} + window.top - corner.y), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -607,25 +603,25 @@ void NoteWindow::SetTextBoxScreenLocation(POINT location) {
 platform::NoteOutcome NoteWindow::ShowModal(const RECT& targetScreen) {
     NoteWindowState& state = *state_;
     RECT bounds{};
-    GetWindowRect(state.window, &bounds);
+    GetWindowRect(state.window.Get(), &bounds);
     const int left = std::max<int>(bounds.left, targetScreen.left);
     const int top = std::max<int>(bounds.top, targetScreen.top);
     // Beyond the right or bottom edge the window is made smaller, not moved.
     const int right = std::min(left + Width(bounds), std::max<int>(targetScreen.right, left));
     const int bottom = std::min(top + Height(bounds), std::max<int>(targetScreen.bottom, top));
-    SetWindowPos(state.window, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(state.window.Get(), nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    HWND owner = GetWindow(state.window, GW_OWNER);
-    ShowWindow(state.window, SW_SHOW);
-    SetForegroundWindow(state.window);
+    HWND owner = GetWindow(state.window.Get(), GW_OWNER);
+    ShowWindow(state.window.Get(), SW_SHOW);
+    SetForegroundWindow(state.window.Get());
     SetFocus(state.textBox);
     SendMessageW(state.textBox, EM_SETSEL, 0, -1);
     {
         KeyPreview preview(state);
-        RunModalLoop(state.window, owner, [&state] { return state.finished; });
+        RunModalLoop(state.window.Get(), owner, [&state] { return state.finished; });
     }
     if (!state.finished) Close(state, platform::NoteOutcome::Cancelled);
-    ShowWindow(state.window, SW_HIDE);
+    ShowWindow(state.window.Get(), SW_HIDE);
     if (state.failure) std::rethrow_exception(state.failure);
     return state.outcome;
 }
@@ -634,14 +630,14 @@ void NoteWindow::RenderUnseen() {
     NoteWindowState& state = *state_;
     constexpr int kAway = 30000;
     RECT bounds{};
-    GetWindowRect(state.window, &bounds);
-    SetWindowPos(state.window, nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
+    GetWindowRect(state.window.Get(), &bounds);
+    SetWindowPos(state.window.Get(), nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(state.window, SW_SHOWNOACTIVATE);
-    UpdateWindow(state.window);
+    ShowWindow(state.window.Get(), SW_SHOWNOACTIVATE);
+    UpdateWindow(state.window.Get());
     state.image = DrawImageCore(state);
-    ShowWindow(state.window, SW_HIDE);
-    SetWindowPos(state.window, nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(state.window.Get(), SW_HIDE);
+    SetWindowPos(state.window.Get(), nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     state.outcome = platform::NoteOutcome::Accepted;
     state.finished = true;
 }
