@@ -10,6 +10,10 @@ namespace zerka::win32 {
 
 namespace {
 
+// A note's Window is the low 32 bits of the document's value, by design
+// (window handles are 32-bit values in either build). Every such value
+// converts here, where ToHwnd would refuse those above INT32_MAX in the
+// 32-bit DLL.
 HWND ToWindow(platform::WindowHandle handle) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
 }
