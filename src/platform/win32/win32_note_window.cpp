@@ -1,75 +1,33 @@
 #include "platform/win32/win32_note_window.h"
 
 #include "core/text/utf.h"
+#include "platform/win32/win32_common_dialogs.h"
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_key_preview.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_note_image.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_class.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace zerka::win32 {
 
 namespace {
 
-// The layout at 96 DPI.
-constexpr int kClientWidth = 196;
-constexpr int kClientHeight = 125;
-constexpr int kMinimumWindowWidth = 212;
-constexpr int kMinimumWindowHeight = 50;
-constexpr int kStripHeight = 24;
-constexpr int kButtonSize = 24;
-
 constexpr int kTypingLimit = 0x4000;
 constexpr BYTE kOpacity = 229;  // 0.9 of opaque, truncated as the toolkit does
 
 constexpr COLORREF kSilver = RGB(192, 192, 192);
-constexpr COLORREF kFuchsia = RGB(255, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightGray = RGB(211, 211, 211);
-constexpr COLORREF kDimGray = RGB(105, 105, 105);
-constexpr COLORREF kCadetBlue = RGB(95, 158, 160);
 
 constexpr int kTextBoxId = 100;
-enum class Action { Font, TextColour, BackColour, Fit, Accept, Cancel, Delete };
-
-struct ButtonSpec {
-    Action action;
-    int left;  // in the 196-pixel-wide strip
-    bool followsRightEdge;
-    const char16_t* face;
-    const char16_t* fontFace;
-    float fontPoints;
-    bool bold;
-    bool ownerDrawn;  // a push button shows neither a back nor a text colour
-    COLORREF textColour;
-    COLORREF backColour;  // COLOR_BTNFACE's colour where the face stays themed
-};
-
-// In tab order, after the text box.
-const ButtonSpec kButtons[] = {
-    {Action::Font, 0, false, u"A", u"Comic Sans MS", 10.0f, false, false, 0, 0},
-    {Action::TextColour, 24, false, u"A", u"Arial", 9.75f, true, true, kFuchsia, CLR_INVALID},
-    {Action::BackColour, 48, false, u"A", u"Arial", 9.75f, true, true, CLR_INVALID, kFuchsia},
-    {Action::Fit, 72, false, u"\u25A1", u"Meiryo UI", 9.0f, false, false, 0, 0},
-    {Action::Accept, 107, true, u"\u2714", u"Arial", 8.0f, false, true, kWhite, kGreen},
-    {Action::Cancel, 131, true, u"\u2716", u"Arial", 8.0f, false, true, kLightGray, kDimGray},
-    {Action::Delete, 172, true, u"\uE107", u"Segoe UI Symbol", 10.0f, false, true, kWhite, kCadetBlue},
-};
-constexpr size_t kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
-static_assert(kButtonCount == std::tuple_size_v<decltype(NoteLayout::buttons)>);
 
 int ButtonId(size_t index) { return kTextBoxId + 1 + static_cast<int>(index); }
 
@@ -99,16 +57,7 @@ uint32_t ToArgb(COLORREF colour) {
     return 0xFF000000u | (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
 }
 
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
-
 int ScreenDpi() { return DpiFor(nullptr); }
-
-std::array<COLORREF, 16> WhiteCustomColours() {
-    std::array<COLORREF, 16> colours;
-    colours.fill(kWhite);
-    return colours;
-}
 
 // U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
 // delete sign that a replacement face can draw.
@@ -126,9 +75,9 @@ std::u16string DeleteFace() {
 struct NoteWindowState {
     int dpi = 96;
     HWND textBox = nullptr;
-    std::array<HWND, kButtonCount> buttons{};
-    std::array<Font, kButtonCount> buttonFonts;
-    std::array<std::u16string, kButtonCount> buttonFaces;
+    std::array<HWND, kNoteButtonCount> buttons{};
+    std::array<Font, kNoteButtonCount> buttonFonts;
+    std::array<std::u16string, kNoteButtonCount> buttonFaces;
 
     LOGFONTW logFont{};
     platform::NoteFont noteFont;
@@ -138,7 +87,7 @@ struct NoteWindowState {
     Brush backBrush;
     // The colour choosers' custom colours, this editor's own: editors on
     // other threads choose at the same time.
-    std::array<COLORREF, 16> customColours = WhiteCustomColours();
+    CustomColours customColours = WhiteCustomColours();
 
     bool dragging = false;
     POINT dragOrigin{};
@@ -160,16 +109,12 @@ struct NoteWindowState {
 
 namespace {
 
-void MoveTo(HWND control, const RECT& bounds) {
-    MoveWindow(control, bounds.left, bounds.top, Width(bounds), Height(bounds), TRUE);
-}
-
 void LayOut(NoteWindowState& state) {
     RECT client{};
     GetClientRect(state.window.Get(), &client);
     const NoteLayout layout = NoteLayoutAt(state.dpi, SIZE{Width(client), Height(client)});
     MoveTo(state.textBox, layout.textBox);
-    for (size_t i = 0; i < kButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
+    for (size_t i = 0; i < kNoteButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
 }
 
 std::u16string TextOf(HWND control) {
@@ -203,7 +148,7 @@ void ApplyColours(NoteWindowState& state, COLORREF text, COLORREF back) {
 platform::NotePixels DrawImageCore(NoteWindowState& state) {
     const HWND focus = GetFocus();
     if (focus == state.textBox || (focus && IsChild(state.window.Get(), focus))) {
-        SetFocus(state.buttons[static_cast<size_t>(Action::Accept)]);
+        SetFocus(state.buttons[static_cast<size_t>(NoteAction::Accept)]);
     }
     RedrawWindow(state.window.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT box{};
@@ -246,35 +191,25 @@ void SetTextAreaSize(NoteWindowState& state, int width, int height) {
 }
 
 void ChooseNoteFont(NoteWindowState& state) {
-    LOGFONTW chosen = state.logFont;
-    CHOOSEFONTW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window.Get();
-    dialog.lpLogFont = &chosen;
-    dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-    dialog.rgbColors = state.textColour;
-    if (!ChooseFontW(&dialog)) return;
+    const std::optional<FontChoice> chosen = ChooseFontFrom(state.window.Get(), state.logFont, state.textColour);
+    if (!chosen) return;
     platform::NoteFont font;
-    font.family = Utf16(chosen.lfFaceName);
-    font.sizePoints = dialog.iPointSize > 0 ? static_cast<float>(dialog.iPointSize) / 10.0f
-                                            : std::abs(static_cast<float>(chosen.lfHeight)) * 72.0f / state.dpi;
-    font.bold = chosen.lfWeight >= FW_BOLD;
-    font.italic = chosen.lfItalic != 0;
-    ApplyFont(state, chosen, font);
+    font.family = Utf16(chosen->font.lfFaceName);
+    font.sizePoints = chosen->pointSizeTenths > 0 ? static_cast<float>(chosen->pointSizeTenths) / 10.0f
+                                                  : std::abs(static_cast<float>(chosen->font.lfHeight)) * 72.0f / state.dpi;
+    font.bold = chosen->font.lfWeight >= FW_BOLD;
+    font.italic = chosen->font.lfItalic != 0;
+    ApplyFont(state, chosen->font, font);
 }
 
 void ChooseNoteColour(NoteWindowState& state, bool text) {
-    CHOOSECOLORW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window.Get();
-    dialog.rgbResult = text ? state.textColour : state.backColour;
-    dialog.lpCustColors = state.customColours.data();
-    dialog.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&dialog)) return;
+    const COLORREF current = text ? state.textColour : state.backColour;
+    const std::optional<COLORREF> chosen = ChooseColourFrom(state.window.Get(), current, state.customColours);
+    if (!chosen) return;
     if (text) {
-        ApplyColours(state, dialog.rgbResult, state.backColour);
+        ApplyColours(state, *chosen, state.backColour);
     } else {
-        ApplyColours(state, state.textColour, dialog.rgbResult);
+        ApplyColours(state, state.textColour, *chosen);
     }
 }
 
@@ -293,20 +228,20 @@ void FitToText(NoteWindowState& state) {
     SetTextAreaSize(state, Width(measured), Height(measured));
 }
 
-void RunAction(NoteWindowState& state, Action action) {
+void RunAction(NoteWindowState& state, NoteAction action) {
     switch (action) {
-        case Action::Font: ChooseNoteFont(state); break;
-        case Action::TextColour: ChooseNoteColour(state, true); break;
-        case Action::BackColour: ChooseNoteColour(state, false); break;
-        case Action::Fit: FitToText(state); break;
-        case Action::Accept: Close(state, platform::NoteOutcome::Accepted); break;
-        case Action::Cancel: Close(state, platform::NoteOutcome::Cancelled); break;
-        case Action::Delete: Close(state, platform::NoteOutcome::Deleted); break;
+        case NoteAction::Font: ChooseNoteFont(state); break;
+        case NoteAction::TextColour: ChooseNoteColour(state, true); break;
+        case NoteAction::BackColour: ChooseNoteColour(state, false); break;
+        case NoteAction::Fit: FitToText(state); break;
+        case NoteAction::Accept: Close(state, platform::NoteOutcome::Accepted); break;
+        case NoteAction::Cancel: Close(state, platform::NoteOutcome::Cancelled); break;
+        case NoteAction::Delete: Close(state, platform::NoteOutcome::Deleted); break;
     }
 }
 
 void DrawButton(NoteWindowState& state, const DRAWITEMSTRUCT& item, size_t index) {
-    const ButtonSpec& spec = kButtons[index];
+    const NoteButtonSpec& spec = kNoteButtons[index];
     RECT bounds = item.rcItem;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const COLORREF back = spec.backColour == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : spec.backColour;
@@ -358,39 +293,6 @@ bool PreviewKey(NoteWindowState& state, const MSG& message) {
     return false;
 }
 
-thread_local NoteWindowState* tPreviewing = nullptr;
-
-LRESULT CALLBACK KeyPreviewHook(int code, WPARAM removal, LPARAM lParam) {
-    if (code == HC_ACTION && removal == PM_REMOVE && tPreviewing) {
-        auto* message = reinterpret_cast<MSG*>(lParam);
-        if (PreviewKey(*tPreviewing, *message)) message->message = WM_NULL;
-    }
-    return CallNextHookEx(nullptr, code, removal, lParam);
-}
-
-// Key preview for the time of one modal loop on this thread.
-class KeyPreview {
-public:
-    explicit KeyPreview(NoteWindowState& state)
-        : previous_(std::exchange(tPreviewing, &state)),
-          hook_(SetWindowsHookExW(WH_GETMESSAGE, KeyPreviewHook, nullptr, GetCurrentThreadId())) {
-        if (!hook_) {
-            tPreviewing = previous_;
-            ThrowLastError("Watching the note window's keys");
-        }
-    }
-    ~KeyPreview() {
-        UnhookWindowsHookEx(hook_);
-        tPreviewing = previous_;
-    }
-    KeyPreview(const KeyPreview&) = delete;
-    KeyPreview& operator=(const KeyPreview&) = delete;
-
-private:
-    NoteWindowState* previous_;
-    HHOOK hook_;
-};
-
 LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_GETMINMAXINFO: {
@@ -415,9 +317,9 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
                 const int id = LOWORD(wParam);
-                if (id > kTextBoxId && id <= kTextBoxId + static_cast<int>(kButtonCount)) {
+                if (id > kTextBoxId && id <= kTextBoxId + static_cast<int>(kNoteButtonCount)) {
                     try {
-                        RunAction(state, kButtons[static_cast<size_t>(id - kTextBoxId - 1)].action);
+                        RunAction(state, kNoteButtons[static_cast<size_t>(id - kTextBoxId - 1)].action);
                     } catch (...) {
                         // A font, colour or fit that could not be applied
                         // leaves the note as it was.
@@ -437,7 +339,7 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             const int index = static_cast<int>(item->CtlID) - kTextBoxId - 1;
-            if (item->CtlType == ODT_BUTTON && index >= 0 && index < static_cast<int>(kButtonCount)) {
+            if (item->CtlType == ODT_BUTTON && index >= 0 && index < static_cast<int>(kNoteButtonCount)) {
                 DrawButton(state, *item, static_cast<size_t>(index));
                 return TRUE;
             }
@@ -480,28 +382,16 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
 }
 
 LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* state = reinterpret_cast<NoteWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = StateOf<NoteWindowState>(window, message, lParam);
     if (!state) return DefWindowProcW(window, message, wParam, lParam);
     return HandleMessage(*state, window, message, wParam, lParam);
 }
 
-HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::u16string& text, DWORD style, int id,
-                   const char* step) {
-    HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window.Get(),
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
-    if (!control) ThrowLastError(step);
-    return control;
-}
-
 // A face that draws each button's sign, where the named one is missing.
 void MakeButtonFonts(NoteWindowState& state) {
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
+    for (size_t i = 0; i < kNoteButtonCount; ++i) {
+        const NoteButtonSpec& spec = kNoteButtons[i];
+        state.buttonFaces[i] = spec.action == NoteAction::Delete ? DeleteFace() : std::u16string(spec.face);
         state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
     }
 }
@@ -515,42 +405,23 @@ void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
     if (!state.window) ThrowLastError("Creating the note window");
     SetLayeredWindowAttributes(state.window.Get(), 0, kOpacity, LWA_ALPHA);
 
-    state.textBox = CreateControl(state, L"EDIT", u"",
-                                  ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
-                                  "Creating the note's text box");
+    // Placed by LayOut once the window has its font.
+    constexpr RECT kUnplaced{0, 0, 0, 0};
+    state.textBox = CreateChild(state.window.Get(), L"EDIT", L"",
+                                ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kUnplaced,
+                                kTextBoxId, nullptr, "Creating the note's text box");
     // Only typing and pasting are limited; the text set later stays whole.
     SendMessageW(state.textBox, EM_SETLIMITTEXT, kTypingLimit, 0);
 
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
+    for (size_t i = 0; i < kNoteButtonCount; ++i) {
+        const NoteButtonSpec& spec = kNoteButtons[i];
         const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
-        state.buttons[i] = CreateControl(state, L"BUTTON", state.buttonFaces[i], style, ButtonId(i),
-                                         "Creating a note button");
-        SendMessageW(state.buttons[i], WM_SETFONT, reinterpret_cast<WPARAM>(state.buttonFonts[i].Get()), FALSE);
+        state.buttons[i] = CreateChild(state.window.Get(), L"BUTTON", Wide(state.buttonFaces[i]), style, kUnplaced,
+                                       ButtonId(i), state.buttonFonts[i].Get(), "Creating a note button");
     }
 }
 
 }  // namespace
-
-SIZE NoteClientSizeAt(int dpi) { return {ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)}; }
-
-SIZE NoteMinimumWindowSizeAt(int dpi) {
-    return {ScaleToDpi(kMinimumWindowWidth, dpi), ScaleToDpi(kMinimumWindowHeight, dpi)};
-}
-
-NoteLayout NoteLayoutAt(int dpi, SIZE client) {
-    NoteLayout layout{};
-    const int strip = ScaleToDpi(kStripHeight, dpi);
-    const int button = ScaleToDpi(kButtonSize, dpi);
-    layout.textBox = RECT{0, strip, client.cx, std::max<int>(strip, client.cy)};
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        const int left = spec.followsRightEdge ? client.cx - ScaleToDpi(kClientWidth - spec.left, dpi)
-                                               : ScaleToDpi(spec.left, dpi);
-        layout.buttons[i] = RECT{left, 0, left + button, button};
-    }
-    return layout;
-}
 
 NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std::make_unique<NoteWindowState>()) {
     NoteWindowState& state = *state_;
@@ -617,7 +488,8 @@ platform::NoteOutcome NoteWindow::ShowModal(const RECT& targetScreen) {
     SetFocus(state.textBox);
     SendMessageW(state.textBox, EM_SETSEL, 0, -1);
     {
-        KeyPreview preview(state);
+        KeyPreview preview([&state](const MSG& message) { return PreviewKey(state, message); },
+                           "Watching the note window's keys");
         RunModalLoop(state.window.Get(), owner, [&state] { return state.finished; });
     }
     if (!state.finished) Close(state, platform::NoteOutcome::Cancelled);

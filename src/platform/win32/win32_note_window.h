@@ -5,31 +5,16 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_note_layout.h"
 
 #include <windows.h>
 
-#include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace zerka::win32 {
 
 struct NoteWindowState;
-
-// The window's client size when it is built, and its minimum window size, at `dpi`.
-SIZE NoteClientSizeAt(int dpi);
-SIZE NoteMinimumWindowSizeAt(int dpi);
-
-// Where the controls go at `dpi` in a client area of `client`: the buttons
-// of the strip left to right (font, text colour, back colour, fit, accept,
-// cancel, delete; the last three follow the right edge) and the text box
-// filling the rest.
-struct NoteLayout {
-    RECT textBox;
-    std::array<RECT, 7> buttons;
-};
-NoteLayout NoteLayoutAt(int dpi, SIZE client);
 
 class NoteWindow {
 public:
