@@ -95,30 +95,50 @@ double TextBoxAloneMs(const std::u16string& text, int width, int height, int run
     });
 }
 
-// How long building a note's window takes, with the long text: what a short
-// note may wait for while a long one renders.
-double NoteWindowCreationMs(const std::u16string& text, int runs) {
+// The note's look as the documents default it, with the text.
+zerka::platform::NoteLook DefaultLook(const std::u16string& text) {
     zerka::platform::NoteLook look;
     look.font.family = u"Arial";
     look.font.sizePoints = 20.0f;
     look.text = text;
     look.textColour = 0xFFFF00FFu;
     look.backColour = 0xFF00FFFFu;
-    return zerka::bench::MedianMilliseconds(runs, [&] { zerka::win32::NoteWindow window(look, nullptr); });
+    return look;
 }
 
-// A short note rendered on this thread while a long one renders on another,
-// started a third into the long note's work after its window's creation.
-double ShortDuringLongMs(zerka::e2e::CommandFunction command, int client, const std::wstring& longText,
-                         double longMs, double creationMs) {
-    std::vector<double> waits;
-    for (int run = 0; run < 5; ++run) {
-        std::thread longNote([&] { RenderMs(command, client, 300, 100, 1, longText); });
+struct ShortNoteTimes {
+    double alone;
+    double duringLong;
+    double longWindowCreation;  // what a short note may wait for
+    // While the system's text box alone takes the long text on another
+    // thread, sharing no lock of ours: what the system's own locks cost.
+    double duringTextBoxAlone;
+};
+
+// A short note rendered on this thread alone, and while a long one renders
+// on another (started a third into the long note's work after its window's
+// creation), and the building of the long note's window, each the median
+// of runs taken in turns.
+ShortNoteTimes ShortNoteMs(zerka::e2e::CommandFunction command, int client, const std::u16string& longText,
+                           double longMs, double textBoxMs) {
+    const std::wstring longEncoded = Base64(longText);
+    const zerka::platform::NoteLook longLook = DefaultLook(longText);
+    std::vector<double> alone, duringLong, creation, duringTextBox;
+    for (int run = 0; run < 9; ++run) {
+        creation.push_back(zerka::bench::Milliseconds([&] { zerka::win32::NoteWindow window(longLook, nullptr); }));
+        const double creationMs = creation.back();
+        alone.push_back(RenderMs(command, client, 300, 100, 1));
+        std::thread longNote([&] { RenderMs(command, client, 300, 100, 1, longEncoded); });
         Sleep(static_cast<DWORD>(creationMs + std::max(0.0, longMs - creationMs) / 3));
-        waits.push_back(RenderMs(command, client, 300, 100, 1));
+        duringLong.push_back(RenderMs(command, client, 300, 100, 1));
         longNote.join();
+        std::thread textBox([&] { TextBoxAloneMs(longText, 300, 100, 1); });
+        Sleep(static_cast<DWORD>(textBoxMs / 3));
+        duringTextBox.push_back(RenderMs(command, client, 300, 100, 1));
+        textBox.join();
     }
-    return zerka::bench::Median(waits);
+    return {zerka::bench::Median(alone), zerka::bench::Median(duringLong), zerka::bench::Median(creation),
+            zerka::bench::Median(duringTextBox)};
 }
 
 }  // namespace
@@ -146,11 +166,13 @@ int main() {
     const double aloneMs = TextBoxAloneMs(longText, 300, 100, 5);
     std::printf("RenderMultilineText of %zu units, 300 x 100: %.1f ms (target at most 250)\n", kTypingLimit, longMs);
     std::printf("  the system's text box alone, given the same text and painted: %.1f ms\n", aloneMs);
-    const double creationMs = NoteWindowCreationMs(longText, 5);
-    const double duringMs = ShortDuringLongMs(command, client, longEncoded, longMs, creationMs);
+    const ShortNoteTimes shortNote = ShortNoteMs(command, client, longText, longMs, aloneMs);
     std::printf("short note while a long one renders: %.1f ms, alone %.1f ms: waited %.1f ms"
                 " (target at most the long note's window creation, %.1f ms)\n",
-                duringMs, small, duringMs - small, creationMs);
+                shortNote.duringLong, shortNote.alone, shortNote.duringLong - shortNote.alone,
+                shortNote.longWindowCreation);
+    std::printf("  the same short note while the text box alone takes the long text: waited %.1f ms\n",
+                shortNote.duringTextBoxAlone - shortNote.alone);
     const std::u16string longerText = LongText(kTypingLimit * 4);
     std::printf("RenderMultilineText of %zu units: %.1f ms; the text box alone %.1f ms\n", longerText.size(),
                 RenderMs(command, client, 300, 100, 3, Base64(longerText)), TextBoxAloneMs(longerText, 300, 100, 3));
