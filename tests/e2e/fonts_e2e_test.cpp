@@ -2,6 +2,7 @@
 
 #include "core/text/utf.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_gdiplus.h"
 #include "platform/win32/win32_text.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,26 @@ TEST(Fonts, MakesTheFontOfTheResolvedFaceAtTheDpi) {
         EXPECT_EQ(made.lfHeight, row.height) << row.points << " pt at " << row.dpi;
         EXPECT_EQ(made.lfWeight, row.bold ? FW_BOLD : FW_NORMAL);
         EXPECT_EQ(std::u16string(zerka::win32::Utf16(made.lfFaceName)), zerka::win32::ResolveGdiFace(u"Meiryo UI"));
+    }
+}
+
+// The family GDI+ knows by that name, as GDI+ names it: a face the system
+// maps to another is that other.
+std::string GdiplusName(const Gdiplus::FontFamily& family) {
+    wchar_t name[LF_FACESIZE] = L"";
+    return family.GetFamilyName(name) == Gdiplus::Ok ? Utf8(zerka::win32::Utf16(name)) : "";
+}
+
+// Charts draw with GDI+, the note and the date picker with GDI: a missing
+// face gets the same replacement in both. Under the test bed Wine maps
+// "MS Gothic" to a free face; the others are missing.
+TEST(Fonts, ChartsAndDialogsReplaceAMissingFaceAlike) {
+    const zerka::win32::GdiplusSession session;
+    for (const std::u16string face : {u"MS Gothic", u"Meiryo UI", u"Comic Sans MS", u"Segoe UI Symbol"}) {
+        const auto forCharts = zerka::win32::FindFontFamily(face, Gdiplus::FontStyleRegular);
+        const Gdiplus::FontFamily forDialogs(zerka::win32::Wide(zerka::win32::ResolveGdiFace(face)));
+        ASSERT_TRUE(forCharts);
+        EXPECT_EQ(GdiplusName(*forCharts), GdiplusName(forDialogs)) << Utf8(face);
     }
 }
 

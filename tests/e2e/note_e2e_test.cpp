@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -823,6 +824,60 @@ TEST_F(NoteTest, ColourChoosersChangeTheirColourOnlyWhenConfirmedAndKeepTheButto
         EXPECT_EQ(static_cast<int32_t>(pixels[300 * 100 - 1]), back ? kChosenArgb : kWhiteArgb);
         EXPECT_GT(std::count(pixels.begin(), pixels.end(), static_cast<uint32_t>(text ? kChosenArgb : kBlue)), 20);
     }
+}
+
+// The chooser's colour fields, as they stand.
+COLORREF ChooserColour(HWND chooser) {
+    return RGB(GetDlgItemInt(chooser, COLOR_RED, nullptr, FALSE), GetDlgItemInt(chooser, COLOR_GREEN, nullptr, FALSE),
+               GetDlgItemInt(chooser, COLOR_BLUE, nullptr, FALSE));
+}
+
+// The first of a chooser's custom colours, picked as a click on it does, in
+// the chooser opened out to define custom colours (only that shows the
+// picked colour's fields).
+COLORREF FirstCustomColour(HWND chooser) {
+    SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(COLOR_MIX, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(chooser, COLOR_MIX)));
+    RECT custom{};
+    GetWindowRect(GetDlgItem(chooser, COLOR_CUSTOM1), &custom);
+    POINT corner{custom.left + 3, custom.top + 3};
+    ScreenToClient(chooser, &corner);
+    SendMessageW(chooser, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(corner.x, corner.y));
+    SendMessageW(chooser, WM_LBUTTONUP, 0, MAKELPARAM(corner.x, corner.y));
+    return ChooserColour(chooser);
+}
+
+TEST_F(NoteTest, CustomColoursBelongToTheirEditor) {
+    constexpr COLORREF kAdded = RGB(10, 200, 30);
+    // Opens an editor's text colour chooser, reads its first custom colour,
+    // adds `added` to the custom colours when asked and confirms.
+    const auto firstCustomColour = [this](std::optional<COLORREF> added) {
+        COLORREF first = CLR_INVALID;
+        EditorSeen seen;
+        Edit(L"X='300' Y='300' Width='300' Height='100'",
+             [&](EditorSeen& editor) {
+                 if (editor.buttons.size() != 7) return;
+                 ClickCentre(editor.buttons[kTextColour]);
+                 HWND chooser = WaitForChooser(editor.window);
+                 if (!chooser) return;
+                 first = FirstCustomColour(chooser);
+                 if (added) {
+                     SetDlgItemInt(chooser, COLOR_RED, GetRValue(*added), FALSE);
+                     SetDlgItemInt(chooser, COLOR_GREEN, GetGValue(*added), FALSE);
+                     SetDlgItemInt(chooser, COLOR_BLUE, GetBValue(*added), FALSE);
+                     SendMessageW(chooser, WM_COMMAND, MAKEWPARAM(COLOR_ADD, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(GetDlgItem(chooser, COLOR_ADD)));
+                 }
+                 if (CloseChooser(chooser, true)) ClickCentre(editor.buttons[kCancel]);
+             },
+             seen);
+        return first;
+    };
+    ASSERT_EQ(firstCustomColour(kAdded), RGB(255, 255, 255));
+    // The next editor, on another terminal thread, starts from white again.
+    COLORREF seenByAnother = CLR_INVALID;
+    std::thread([&] { seenByAnother = firstCustomColour(std::nullopt); }).join();
+    EXPECT_EQ(seenByAnother, RGB(255, 255, 255)) << "another editor's custom colour came through";
 }
 
 TEST_F(NoteTest, DraggingByTheStripMovesTheWindowAndTheReportedPlace) {

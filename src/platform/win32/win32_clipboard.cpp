@@ -7,6 +7,7 @@
 #include "platform/win32/win32_text.h"
 
 #include <cstring>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -17,21 +18,9 @@ namespace {
 // A hidden message-only window to own the clipboard while it is changed.
 // NOTE: Opening the clipboard without a window lets EmptyClipboard leave it
 // without an owner, and under Wine two such openers do not exclude each other.
-class OwnerWindow {
-public:
-    OwnerWindow()
-        : window_(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
-    ~OwnerWindow() {
-        if (window_) DestroyWindow(window_);
-    }
-    OwnerWindow(const OwnerWindow&) = delete;
-    OwnerWindow& operator=(const OwnerWindow&) = delete;
-
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_;
-};
+Window OwnerWindow() {
+    return Window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
+}
 
 // Holds the clipboard open for the lifetime of the object.
 class OpenedClipboard {
@@ -97,28 +86,36 @@ GlobalMemory PackedBitmap(const image::Image& picture) {
     return memory;
 }
 
+// Empties the clipboard and puts the formats on it, trying to open it up to
+// `attempts` times. The data stays on the clipboard after its owner window
+// is destroyed.
+void PutOnClipboard(std::vector<std::pair<UINT, GlobalMemory>>& formats, int attempts) {
+    const Window owner = OwnerWindow();
+    if (!owner) ThrowLastError("Creating the clipboard's owner window");
+    OpenedClipboard clipboard(owner.Get(), attempts);
+    if (!clipboard) ThrowLastError("Opening the clipboard");
+    if (!EmptyClipboard()) ThrowLastError("Emptying the clipboard");
+    for (auto& [format, memory] : formats) {
+        if (!SetClipboardData(format, memory.Get())) ThrowLastError("Putting the entry on the clipboard");
+        // The system owns the memory from here on.
+        memory.Release();
+    }
+}
+
 }  // namespace
 
 bool Win32Clipboard::SetText(const std::u16string& text) {
-    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-    GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-    if (!memory) return false;
-    void* target = GlobalLock(memory.Get());
-    if (!target) return false;
-    std::memcpy(target, text.c_str(), bytes);
-    GlobalUnlock(memory.Get());
-
-    // The data stays on the clipboard after its owner window is destroyed.
-    OwnerWindow owner;
-    if (!owner.Handle()) return false;
     // NOTE: Another program may hold the clipboard for a moment (a clipboard
     // viewer reading our last change); retry a few times.
-    OpenedClipboard clipboard(owner.Handle(), 5);
-    if (!clipboard || !EmptyClipboard()) return false;
-    if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) return false;
-    // The system owns the memory from here on.
-    memory.Release();
-    return true;
+    constexpr int kAttempts = 5;
+    try {
+        std::vector<std::pair<UINT, GlobalMemory>> formats;
+        formats.emplace_back(CF_UNICODETEXT, UnicodeText(text));
+        PutOnClipboard(formats, kAttempts);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void Win32Clipboard::Replace(const platform::ClipboardEntry& entry) {
@@ -135,18 +132,7 @@ void Win32Clipboard::Replace(const platform::ClipboardEntry& entry) {
     // The system makes CF_BITMAP and CF_DIBV5 out of CF_DIB on request.
     if (entry.picture) formats.emplace_back(CF_DIB, PackedBitmap(*entry.picture));
     if (entry.text) formats.emplace_back(CF_UNICODETEXT, UnicodeText(*entry.text));
-
-    // The data stays on the clipboard after its owner window is destroyed.
-    OwnerWindow owner;
-    if (!owner.Handle()) ThrowLastError("Creating the clipboard's owner window");
-    OpenedClipboard clipboard(owner.Handle(), 1);
-    if (!clipboard) ThrowLastError("Opening the clipboard");
-    if (!EmptyClipboard()) ThrowLastError("Emptying the clipboard");
-    for (auto& [format, memory] : formats) {
-        if (!SetClipboardData(format, memory.Get())) ThrowLastError("Putting the entry on the clipboard");
-        // The system owns the memory from here on.
-        memory.Release();
-    }
+    PutOnClipboard(formats, 1);
 }
 
 }  // namespace zerka::win32

@@ -1,13 +1,12 @@
 #include "platform/win32/win32_date_picker.h"
 
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_class.h"
-
-#include <algorithm>
 
 namespace zerka::win32 {
 
@@ -38,23 +37,8 @@ struct PickerState {
     bool accepted = false;
 };
 
-RECT Scaled(int left, int top, int width, int height, int dpi) {
-    const int x = ScaleToDpi(left, dpi);
-    const int y = ScaleToDpi(top, dpi);
-    return RECT{x, y, x + ScaleToDpi(width, dpi), y + ScaleToDpi(height, dpi)};
-}
-
-POINT ScaledPoint(int x, int y, int dpi) { return POINT{ScaleToDpi(x, dpi), ScaleToDpi(y, dpi)}; }
-
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
-
 LRESULT CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = StateOf<PickerState>(window, message, lParam);
     if (!state) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_COMMAND:
@@ -92,26 +76,6 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND CreateChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, const RECT& bounds, int id,
-                 HFONT font, const char* step) {
-    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, bounds.left, bounds.top,
-                                 Width(bounds), Height(bounds), parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
-    if (!child) ThrowLastError(step);
-    if (font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return child;
-}
-
-// The size a one-line text takes in the font.
-SIZE TextExtent(HFONT font, const wchar_t* text) {
-    WindowDc screen(nullptr);
-    if (!screen) ThrowLastError("Measuring the label text");
-    Selection selected(screen.Get(), font);
-    RECT box{0, 0, 0, 0};
-    DrawTextW(screen.Get(), text, -1, &box, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    return SIZE{Width(box), Height(box)};
-}
-
 HWND CreateLabel(HWND panel, const wchar_t* text, POINT origin, int id, HFONT font) {
     const SIZE size = TextExtent(font, text);
     const RECT bounds{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
@@ -145,28 +109,6 @@ void FillComboBox(HWND comboBox, const std::vector<std::u16string>& candidates, 
         if (added == CB_ERR || added == CB_ERRSPACE) ThrowLastError("Adding a date to the list");
     }
     SendMessageW(comboBox, CB_SETCURSEL, static_cast<WPARAM>(PreselectedIndex(candidates.size(), defaultIndex)), 0);
-}
-
-// Gives the window the client size, whatever its frame takes on this system.
-void SetClientSize(HWND window, SIZE client) {
-    RECT outer{};
-    RECT inner{};
-    GetWindowRect(window, &outer);
-    GetClientRect(window, &inner);
-    SetWindowPos(window, nullptr, 0, 0, Width(outer) + client.cx - Width(inner),
-                 Height(outer) + client.cy - Height(inner), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-// Grows the client area where a control reaches past it.
-SIZE GrownToContent(HWND dialog, SIZE client) {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT bounds{};
-        GetWindowRect(child, &bounds);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
-        client.cx = std::max(client.cx, bounds.right);
-        client.cy = std::max(client.cy, bounds.bottom);
-    }
-    return client;
 }
 
 }  // namespace
@@ -215,6 +157,7 @@ platform::DatePick ShowDatePicker(const std::vector<std::u16string>& candidates,
     const WindowClass dialogClass(L"ZerkaDatePicker", DialogProcedure, GetSysColorBrush(COLOR_BTNFACE));
     const WindowClass panelClass(L"ZerkaPanel", PanelProcedure, GetSysColorBrush(COLOR_BTNFACE));
 
+    // The dialog goes first: its fonts and classes outlive it.
     PickerState state;
     Window dialog(CreateWindowExW(kDialogExStyle, dialogClass.Name(), kCaption, kDialogStyle, CW_USEDEFAULT,
                                   CW_USEDEFAULT, layout.client.cx, layout.client.cy, owner ? owner : hiddenOwner.Get(),

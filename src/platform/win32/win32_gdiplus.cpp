@@ -1,6 +1,7 @@
 #include "platform/win32/win32_gdiplus.h"
 
 #include "core/error.h"
+#include "platform/win32/win32_fonts.h"
 #include "platform/win32/win32_text.h"
 
 #include <vector>
@@ -75,9 +76,10 @@ void CheckStatus(Gdiplus::Status status, const std::string& step) {
 }
 
 std::unique_ptr<Gdiplus::FontFamily> FindFontFamily(const std::u16string& name, INT style) {
-    if (!name.empty()) {
-        if (auto family = NamedFamily(Wide(name), style)) return family;
-    }
+    const auto exists = [style](const std::u16string& face) {
+        return !face.empty() && NamedFamily(Wide(face), style) != nullptr;
+    };
+    if (const auto face = FirstExistingFace(name, exists)) return NamedFamily(Wide(*face), style);
     for (const wchar_t* fallback : {L"Arial", L"Segoe UI", L"Liberation Sans", L"DejaVu Sans"}) {
         if (auto family = NamedFamily(fallback, style)) return family;
     }

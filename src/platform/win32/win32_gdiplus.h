@@ -30,11 +30,15 @@ private:
 // Raises "<step> failed: <status name>" unless the status is Ok.
 void CheckStatus(Gdiplus::Status status, const std::string& step);
 
-// The family of that name when it exists with the style; otherwise the first
-// of "Arial", "Segoe UI", "Liberation Sans", "DejaVu Sans" that does, then the
-// first installed family that has the style, then any installed family.
+// The family of that name when it exists with the style, else its first
+// replacement that does (the rule GDI's users follow, win32_fonts.h);
+// otherwise the first of "Arial", "Segoe UI", "Liberation Sans", "DejaVu Sans"
+// that does, then the first installed family that has the style, then any
+// installed family.
 // NOTE: GDI+ refuses a missing family instead of substituting one, and under
-// Wine the generic sans-serif family can be missing too.
+// Wine the generic sans-serif family can be missing too. GDI+ under Wine
+// knows fontconfig's families only, so where GDI takes one of Wine's own
+// faces (Tahoma for "Segoe UI") GDI+ goes on down the list.
 std::unique_ptr<Gdiplus::FontFamily> FindFontFamily(const std::u16string& name, INT style);
 
 }  // namespace zerka::win32

@@ -10,14 +10,20 @@ namespace zerka::win32 {
 
 namespace {
 
+// A note's Window is the low 32 bits of the document's value, by design
+// (window handles are 32-bit values in either build). Every such value
+// converts here, where ToHwnd would refuse those above INT32_MAX in the
+// 32-bit DLL.
 HWND ToWindow(platform::WindowHandle handle) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
 }
 
-// The window sized and placed as the request asks, before it is shown.
-void Place(NoteWindow& window, const platform::NoteRequest& request) {
+// The window sized and placed as the request asks, then given its text,
+// before it is shown.
+void Prepare(NoteWindow& window, const platform::NoteRequest& request) {
     window.SetTextBoxSize(request.width, request.height);
     window.SetTextBoxScreenLocation({request.location.x, request.location.y});
+    window.SetText(request.look.text);
 }
 
 platform::NoteResult ResultOf(NoteWindow& window, platform::NoteOutcome outcome) {
@@ -58,7 +64,7 @@ platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request)
     // Modal over whatever window of this thread is active, as a dialog
     // shown without an owner is.
     NoteWindow window(request.look, GetActiveWindow());
-    Place(window, request);
+    Prepare(window, request);
     const RECT screen{request.targetScreen.left, request.targetScreen.top, request.targetScreen.right,
                       request.targetScreen.bottom};
     return ResultOf(window, window.ShowModal(screen));
@@ -66,7 +72,7 @@ platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request)
 
 platform::NoteResult Win32NoteEditor::Render(const platform::NoteRequest& request) {
     NoteWindow window(request.look, nullptr);
-    Place(window, request);
+    Prepare(window, request);
     window.RenderUnseen();
     platform::NoteResult result = ResultOf(window, platform::NoteOutcome::Accepted);
     // NOTE: The window system keeps window coordinates within 16 bits, so a

@@ -1,75 +1,33 @@
 #include "platform/win32/win32_note_window.h"
 
 #include "core/text/utf.h"
+#include "platform/win32/win32_common_dialogs.h"
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_fonts.h"
+#include "platform/win32/win32_key_preview.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_note_image.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_window_class.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
-#include <vector>
 
 namespace zerka::win32 {
 
 namespace {
 
-// The layout at 96 DPI.
-constexpr int kClientWidth = 196;
-constexpr int kClientHeight = 125;
-constexpr int kMinimumWindowWidth = 212;
-constexpr int kMinimumWindowHeight = 50;
-constexpr int kStripHeight = 24;
-constexpr int kButtonSize = 24;
-
 constexpr int kTypingLimit = 0x4000;
 constexpr BYTE kOpacity = 229;  // 0.9 of opaque, truncated as the toolkit does
 
 constexpr COLORREF kSilver = RGB(192, 192, 192);
-constexpr COLORREF kFuchsia = RGB(255, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 128, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kLightGray = RGB(211, 211, 211);
-constexpr COLORREF kDimGray = RGB(105, 105, 105);
-constexpr COLORREF kCadetBlue = RGB(95, 158, 160);
 
 constexpr int kTextBoxId = 100;
-enum class Action { Font, TextColour, BackColour, Fit, Accept, Cancel, Delete };
-
-struct ButtonSpec {
-    Action action;
-    int left;  // in the 196-pixel-wide strip
-    bool followsRightEdge;
-    const char16_t* face;
-    const char16_t* fontFace;
-    float fontPoints;
-    bool bold;
-    bool ownerDrawn;  // a push button shows neither a back nor a text colour
-    COLORREF textColour;
-    COLORREF backColour;  // COLOR_BTNFACE's colour where the face stays themed
-};
-
-// In tab order, after the text box.
-const ButtonSpec kButtons[] = {
-    {Action::Font, 0, false, u"A", u"Comic Sans MS", 10.0f, false, false, 0, 0},
-    {Action::TextColour, 24, false, u"A", u"Arial", 9.75f, true, true, kFuchsia, CLR_INVALID},
-    {Action::BackColour, 48, false, u"A", u"Arial", 9.75f, true, true, CLR_INVALID, kFuchsia},
-    {Action::Fit, 72, false, u"\u25A1", u"Meiryo UI", 9.0f, false, false, 0, 0},
-    {Action::Accept, 107, true, u"\u2714", u"Arial", 8.0f, false, true, kWhite, kGreen},
-    {Action::Cancel, 131, true, u"\u2716", u"Arial", 8.0f, false, true, kLightGray, kDimGray},
-    {Action::Delete, 172, true, u"\uE107", u"Segoe UI Symbol", 10.0f, false, true, kWhite, kCadetBlue},
-};
-constexpr size_t kButtonCount = sizeof(kButtons) / sizeof(kButtons[0]);
-static_assert(kButtonCount == std::tuple_size_v<decltype(NoteLayout::buttons)>);
 
 int ButtonId(size_t index) { return kTextBoxId + 1 + static_cast<int>(index); }
 
@@ -85,13 +43,19 @@ std::mutex& CreationLock() {
     return lock;
 }
 
+struct NoteWindowTraits : WindowTraits {
+    static void Release(HWND window) {
+        const std::lock_guard<std::mutex> lock(CreationLock());
+        DestroyWindow(window);
+    }
+};
+// The note window with its controls, destroyed under the creation lock.
+using NoteWindowHandle = Owned<NoteWindowTraits>;
+
 COLORREF ToColorRef(uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 uint32_t ToArgb(COLORREF colour) {
     return 0xFF000000u | (uint32_t{GetRValue(colour)} << 16) | (uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
 }
-
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
 
 int ScreenDpi() { return DpiFor(nullptr); }
 
@@ -110,11 +74,10 @@ std::u16string DeleteFace() {
 
 struct NoteWindowState {
     int dpi = 96;
-    HWND window = nullptr;
     HWND textBox = nullptr;
-    std::array<HWND, kButtonCount> buttons{};
-    std::array<Font, kButtonCount> buttonFonts;
-    std::array<std::u16string, kButtonCount> buttonFaces;
+    std::array<HWND, kNoteButtonCount> buttons{};
+    std::array<Font, kNoteButtonCount> buttonFonts;
+    std::array<std::u16string, kNoteButtonCount> buttonFaces;
 
     LOGFONTW logFont{};
     platform::NoteFont noteFont;
@@ -122,6 +85,9 @@ struct NoteWindowState {
     COLORREF textColour = 0;
     COLORREF backColour = 0;
     Brush backBrush;
+    // The colour choosers' custom colours, this editor's own: editors on
+    // other threads choose at the same time.
+    CustomColours customColours = WhiteCustomColours();
 
     bool dragging = false;
     POINT dragOrigin{};
@@ -135,22 +101,20 @@ struct NoteWindowState {
 
     Brush windowBrush;
     std::unique_ptr<WindowClass> windowClass;
+    // Last, so it goes first: its class, fonts and brushes outlive it.
+    NoteWindowHandle window;
 
     SIZE MinimumSize() const { return NoteMinimumWindowSizeAt(dpi); }
 };
 
 namespace {
 
-void MoveTo(HWND control, const RECT& bounds) {
-    MoveWindow(control, bounds.left, bounds.top, Width(bounds), Height(bounds), TRUE);
-}
-
 void LayOut(NoteWindowState& state) {
     RECT client{};
-    GetClientRect(state.window, &client);
+    GetClientRect(state.window.Get(), &client);
     const NoteLayout layout = NoteLayoutAt(state.dpi, SIZE{Width(client), Height(client)});
     MoveTo(state.textBox, layout.textBox);
-    for (size_t i = 0; i < kButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
+    for (size_t i = 0; i < kNoteButtonCount; ++i) MoveTo(state.buttons[i], layout.buttons[i]);
 }
 
 std::u16string TextOf(HWND control) {
@@ -183,10 +147,10 @@ void ApplyColours(NoteWindowState& state, COLORREF text, COLORREF back) {
 // its text area.
 platform::NotePixels DrawImageCore(NoteWindowState& state) {
     const HWND focus = GetFocus();
-    if (focus == state.textBox || (focus && IsChild(state.window, focus))) {
-        SetFocus(state.buttons[static_cast<size_t>(Action::Accept)]);
+    if (focus == state.textBox || (focus && IsChild(state.window.Get(), focus))) {
+        SetFocus(state.buttons[static_cast<size_t>(NoteAction::Accept)]);
     }
-    RedrawWindow(state.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(state.window.Get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     RECT box{};
     GetWindowRect(state.textBox, &box);
     const int width = std::max(1, Width(box) - GetSystemMetrics(SM_CXVSCROLL));
@@ -208,7 +172,7 @@ void Close(NoteWindowState& state, platform::NoteOutcome outcome) noexcept {
             }
         }
     }
-    SetWindowPos(state.window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(state.window.Get(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     state.outcome = outcome;
     state.finished = true;
 }
@@ -216,48 +180,36 @@ void Close(NoteWindowState& state, platform::NoteOutcome outcome) noexcept {
 void SetTextAreaSize(NoteWindowState& state, int width, int height) {
     RECT window{};
     RECT box{};
-    GetWindowRect(state.window, &window);
+    GetWindowRect(state.window.Get(), &window);
     GetWindowRect(state.textBox, &box);
     const int64_t newWidth =
         int64_t{Width(window)} - Width(box) + GetSystemMetrics(SM_CXVSCROLL) + static_cast<int64_t>(width);
     const int64_t newHeight = int64_t{Height(window)} - Height(box) + static_cast<int64_t>(height);
     const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); };
-    SetWindowPos(state.window, nullptr, 0, 0, clamp(newWidth), clamp(newHeight),
+    SetWindowPos(state.window.Get(), nullptr, 0, 0, clamp(newWidth), clamp(newHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ChooseNoteFont(NoteWindowState& state) {
-    LOGFONTW chosen = state.logFont;
-    CHOOSEFONTW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window;
-    dialog.lpLogFont = &chosen;
-    dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-    dialog.rgbColors = state.textColour;
-    if (!ChooseFontW(&dialog)) return;
+    const std::optional<FontChoice> chosen = ChooseFontFrom(state.window.Get(), state.logFont, state.textColour);
+    if (!chosen) return;
     platform::NoteFont font;
-    font.family = Utf16(chosen.lfFaceName);
-    font.sizePoints = dialog.iPointSize > 0 ? static_cast<float>(dialog.iPointSize) / 10.0f
-                                            : std::abs(static_cast<float>(chosen.lfHeight)) * 72.0f / state.dpi;
-    font.bold = chosen.lfWeight >= FW_BOLD;
-    font.italic = chosen.lfItalic != 0;
-    ApplyFont(state, chosen, font);
+    font.family = Utf16(chosen->font.lfFaceName);
+    font.sizePoints = chosen->pointSizeTenths > 0 ? static_cast<float>(chosen->pointSizeTenths) / 10.0f
+                                                  : std::abs(static_cast<float>(chosen->font.lfHeight)) * 72.0f / state.dpi;
+    font.bold = chosen->font.lfWeight >= FW_BOLD;
+    font.italic = chosen->font.lfItalic != 0;
+    ApplyFont(state, chosen->font, font);
 }
 
 void ChooseNoteColour(NoteWindowState& state, bool text) {
-    static COLORREF customColours[16] = {kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite,
-                                         kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite, kWhite};
-    CHOOSECOLORW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = state.window;
-    dialog.rgbResult = text ? state.textColour : state.backColour;
-    dialog.lpCustColors = customColours;
-    dialog.Flags = CC_RGBINIT;
-    if (!ChooseColorW(&dialog)) return;
+    const COLORREF current = text ? state.textColour : state.backColour;
+    const std::optional<COLORREF> chosen = ChooseColourFrom(state.window.Get(), current, state.customColours);
+    if (!chosen) return;
     if (text) {
-        ApplyColours(state, dialog.rgbResult, state.backColour);
+        ApplyColours(state, *chosen, state.backColour);
     } else {
-        ApplyColours(state, state.textColour, dialog.rgbResult);
+        ApplyColours(state, state.textColour, *chosen);
     }
 }
 
@@ -276,20 +228,20 @@ void FitToText(NoteWindowState& state) {
     SetTextAreaSize(state, Width(measured), Height(measured));
 }
 
-void RunAction(NoteWindowState& state, Action action) {
+void RunAction(NoteWindowState& state, NoteAction action) {
     switch (action) {
-        case Action::Font: ChooseNoteFont(state); break;
-        case Action::TextColour: ChooseNoteColour(state, true); break;
-        case Action::BackColour: ChooseNoteColour(state, false); break;
-        case Action::Fit: FitToText(state); break;
-        case Action::Accept: Close(state, platform::NoteOutcome::Accepted); break;
-        case Action::Cancel: Close(state, platform::NoteOutcome::Cancelled); break;
-        case Action::Delete: Close(state, platform::NoteOutcome::Deleted); break;
+        case NoteAction::Font: ChooseNoteFont(state); break;
+        case NoteAction::TextColour: ChooseNoteColour(state, true); break;
+        case NoteAction::BackColour: ChooseNoteColour(state, false); break;
+        case NoteAction::Fit: FitToText(state); break;
+        case NoteAction::Accept: Close(state, platform::NoteOutcome::Accepted); break;
+        case NoteAction::Cancel: Close(state, platform::NoteOutcome::Cancelled); break;
+        case NoteAction::Delete: Close(state, platform::NoteOutcome::Deleted); break;
     }
 }
 
 void DrawButton(NoteWindowState& state, const DRAWITEMSTRUCT& item, size_t index) {
-    const ButtonSpec& spec = kButtons[index];
+    const NoteButtonSpec& spec = kNoteButtons[index];
     RECT bounds = item.rcItem;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const COLORREF back = spec.backColour == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : spec.backColour;
@@ -319,7 +271,7 @@ bool IsModifierDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 // True when the key was taken.
 bool PreviewKey(NoteWindowState& state, const MSG& message) {
     if (message.message != WM_KEYDOWN) return false;
-    if (message.hwnd != state.window && !IsChild(state.window, message.hwnd)) return false;
+    if (message.hwnd != state.window.Get() && !IsChild(state.window.Get(), message.hwnd)) return false;
     const bool control = IsModifierDown(VK_CONTROL);
     const bool shift = IsModifierDown(VK_SHIFT);
     const bool alt = IsModifierDown(VK_MENU);
@@ -335,44 +287,11 @@ bool PreviewKey(NoteWindowState& state, const MSG& message) {
             return true;
         case VK_TAB:
             if (control || alt || message.hwnd != state.textBox) return false;
-            if (HWND next = GetNextDlgTabItem(state.window, state.textBox, shift)) SetFocus(next);
+            if (HWND next = GetNextDlgTabItem(state.window.Get(), state.textBox, shift)) SetFocus(next);
             return true;
     }
     return false;
 }
-
-thread_local NoteWindowState* tPreviewing = nullptr;
-
-LRESULT CALLBACK KeyPreviewHook(int code, WPARAM removal, LPARAM lParam) {
-    if (code == HC_ACTION && removal == PM_REMOVE && tPreviewing) {
-        auto* message = reinterpret_cast<MSG*>(lParam);
-        if (PreviewKey(*tPreviewing, *message)) message->message = WM_NULL;
-    }
-    return CallNextHookEx(nullptr, code, removal, lParam);
-}
-
-// Key preview for the time of one modal loop on this thread.
-class KeyPreview {
-public:
-    explicit KeyPreview(NoteWindowState& state)
-        : previous_(std::exchange(tPreviewing, &state)),
-          hook_(SetWindowsHookExW(WH_GETMESSAGE, KeyPreviewHook, nullptr, GetCurrentThreadId())) {
-        if (!hook_) {
-            tPreviewing = previous_;
-            ThrowLastError("Watching the note window's keys");
-        }
-    }
-    ~KeyPreview() {
-        UnhookWindowsHookEx(hook_);
-        tPreviewing = previous_;
-    }
-    KeyPreview(const KeyPreview&) = delete;
-    KeyPreview& operator=(const KeyPreview&) = delete;
-
-private:
-    NoteWindowState* previous_;
-    HHOOK hook_;
-};
 
 LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -398,9 +317,9 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED) {
                 const int id = LOWORD(wParam);
-                if (id > kTextBoxId && id <= kTextBoxId + static_cast<int>(kButtonCount)) {
+                if (id > kTextBoxId && id <= kTextBoxId + static_cast<int>(kNoteButtonCount)) {
                     try {
-                        RunAction(state, kButtons[static_cast<size_t>(id - kTextBoxId - 1)].action);
+                        RunAction(state, kNoteButtons[static_cast<size_t>(id - kTextBoxId - 1)].action);
                     } catch (...) {
                         // A font, colour or fit that could not be applied
                         // leaves the note as it was.
@@ -420,7 +339,7 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             const int index = static_cast<int>(item->CtlID) - kTextBoxId - 1;
-            if (item->CtlType == ODT_BUTTON && index >= 0 && index < static_cast<int>(kButtonCount)) {
+            if (item->CtlType == ODT_BUTTON && index >= 0 && index < static_cast<int>(kNoteButtonCount)) {
                 DrawButton(state, *item, static_cast<size_t>(index));
                 return TRUE;
             }
@@ -463,74 +382,46 @@ LRESULT HandleMessage(NoteWindowState& state, HWND window, UINT message, WPARAM 
 }
 
 LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    auto* state = reinterpret_cast<NoteWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* state = StateOf<NoteWindowState>(window, message, lParam);
     if (!state) return DefWindowProcW(window, message, wParam, lParam);
     return HandleMessage(*state, window, message, wParam, lParam);
 }
 
-HWND CreateControl(NoteWindowState& state, const wchar_t* className, const std::u16string& text, DWORD style, int id,
-                   const char* step) {
-    HWND control = CreateWindowExW(0, className, Wide(text), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, state.window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ThisModule(), nullptr);
-    if (!control) ThrowLastError(step);
-    return control;
+// A face that draws each button's sign, where the named one is missing.
+void MakeButtonFonts(NoteWindowState& state) {
+    for (size_t i = 0; i < kNoteButtonCount; ++i) {
+        const NoteButtonSpec& spec = kNoteButtons[i];
+        state.buttonFaces[i] = spec.action == NoteAction::Delete ? DeleteFace() : std::u16string(spec.face);
+        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
+    }
 }
 
-void CreateWindowAndControls(NoteWindowState& state, const platform::NoteLook& look, HWND owner) {
+void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
     const SIZE client = NoteClientSizeAt(state.dpi);
     RECT outer{0, 0, client.cx, client.cy};
     AdjustWindowRectEx(&outer, kStyle, FALSE, kExStyle);
-    state.window = CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
-                                   Height(outer), owner, nullptr, ThisModule(), &state);
+    state.window.Reset(CreateWindowExW(kExStyle, state.windowClass->Name(), L"", kStyle, 0, 0, Width(outer),
+                                       Height(outer), owner, nullptr, ThisModule(), &state));
     if (!state.window) ThrowLastError("Creating the note window");
-    SetLayeredWindowAttributes(state.window, 0, kOpacity, LWA_ALPHA);
+    SetLayeredWindowAttributes(state.window.Get(), 0, kOpacity, LWA_ALPHA);
 
-    state.textBox = CreateControl(state, L"EDIT", u"",
-                                  ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kTextBoxId,
-                                  "Creating the note's text box");
-    // Only typing and pasting are limited; the text set here stays whole.
-    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
-    // after creation, it keeps it.
+    // Placed by LayOut once the window has its font.
+    constexpr RECT kUnplaced{0, 0, 0, 0};
+    state.textBox = CreateChild(state.window.Get(), L"EDIT", L"",
+                                ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, kUnplaced,
+                                kTextBoxId, nullptr, "Creating the note's text box");
+    // Only typing and pasting are limited; the text set later stays whole.
     SendMessageW(state.textBox, EM_SETLIMITTEXT, kTypingLimit, 0);
-    if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
 
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        // A face that draws the button's sign, where the named one is missing.
-        state.buttonFaces[i] = spec.action == Action::Delete ? DeleteFace() : std::u16string(spec.face);
-        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
+    for (size_t i = 0; i < kNoteButtonCount; ++i) {
+        const NoteButtonSpec& spec = kNoteButtons[i];
         const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
-        state.buttons[i] = CreateControl(state, L"BUTTON", state.buttonFaces[i], style, ButtonId(i),
-                                         "Creating a note button");
-        SendMessageW(state.buttons[i], WM_SETFONT, reinterpret_cast<WPARAM>(state.buttonFonts[i].Get()), FALSE);
+        state.buttons[i] = CreateChild(state.window.Get(), L"BUTTON", Wide(state.buttonFaces[i]), style, kUnplaced,
+                                       ButtonId(i), state.buttonFonts[i].Get(), "Creating a note button");
     }
 }
 
 }  // namespace
-
-SIZE NoteClientSizeAt(int dpi) { return {ScaleToDpi(kClientWidth, dpi), ScaleToDpi(kClientHeight, dpi)}; }
-
-SIZE NoteMinimumWindowSizeAt(int dpi) {
-    return {ScaleToDpi(kMinimumWindowWidth, dpi), ScaleToDpi(kMinimumWindowHeight, dpi)};
-}
-
-NoteLayout NoteLayoutAt(int dpi, SIZE client) {
-    NoteLayout layout{};
-    const int strip = ScaleToDpi(kStripHeight, dpi);
-    const int button = ScaleToDpi(kButtonSize, dpi);
-    layout.textBox = RECT{0, strip, client.cx, std::max<int>(strip, client.cy)};
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        const ButtonSpec& spec = kButtons[i];
-        const int left = spec.followsRightEdge ? client.cx - ScaleToDpi(kClientWidth - spec.left, dpi)
-                                               : ScaleToDpi(spec.left, dpi);
-        layout.buttons[i] = RECT{left, 0, left + button, button};
-    }
-    return layout;
-}
 
 NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std::make_unique<NoteWindowState>()) {
     NoteWindowState& state = *state_;
@@ -538,29 +429,31 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     state.windowBrush.Reset(CreateSolidBrush(kSilver));
     if (!state.windowBrush) ThrowLastError("Creating the note window's back colour brush");
     state.windowClass = std::make_unique<WindowClass>(L"ZerkaNote", NoteWindowProcedure, state.windowBrush.Get());
-    const std::lock_guard<std::mutex> lock(CreationLock());
-    try {
-        CreateWindowAndControls(state, look, owner);
-        const std::u16string face = ResolveGdiFace(look.font.family);
-        platform::NoteFont font = look.font;
-        font.family = face;
-        ApplyFont(state, FontRequest(face, look.font.sizePoints, state.dpi, look.font.bold, look.font.italic), font);
-        ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
-        LayOut(state);
-    } catch (...) {
-        if (state.window) DestroyWindow(state.window);
-        throw;
+    // Fonts are looked up before the lock: other notes wait only for windows.
+    MakeButtonFonts(state);
+    platform::NoteFont font = look.font;
+    font.family = ResolveGdiFace(look.font.family);
+    const LOGFONTW logFont = FontRequest(font.family, font.sizePoints, state.dpi, font.bold, font.italic);
+    {
+        const std::lock_guard<std::mutex> lock(CreationLock());
+        CreateWindowAndControls(state, owner);
     }
+    ApplyFont(state, logFont, font);
+    ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
+    LayOut(state);
 }
 
-NoteWindow::~NoteWindow() {
-    const std::lock_guard<std::mutex> lock(CreationLock());
-    if (state_->window) DestroyWindow(state_->window);
-}
+NoteWindow::~NoteWindow() = default;
 
-HWND NoteWindow::Handle() const { return state_->window; }
+HWND NoteWindow::Handle() const { return state_->window.Get(); }
 
 void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
+
+void NoteWindow::SetText(const std::u16string& text) {
+    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
+    // after creation, it keeps it.
+    if (!SetWindowTextW(state_->textBox, Wide(text))) ThrowLastError("Setting the note's text");
+}
 
 POINT NoteWindow::TextBoxScreenLocation() const {
     RECT box{};
@@ -570,10 +463,10 @@ POINT NoteWindow::TextBoxScreenLocation() const {
 
 void NoteWindow::SetTextBoxScreenLocation(POINT location) {
     RECT window{};
-    GetWindowRect(state_->window, &window);
+    GetWindowRect(state_->window.Get(), &window);
     const POINT corner = TextBoxScreenLocation();
     const auto clamp = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
-    SetWindowPos(state_->window, nullptr, clamp(int64_t{location.x} + window.left - corner.x),
+    SetWindowPos(state_->window.Get(), nullptr, clamp(int64_t{location.x} + window.left - corner.x),
                  clamp(int64_t{location.y} + window.top - corner.y), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -581,25 +474,26 @@ void NoteWindow::SetTextBoxScreenLocation(POINT location) {
 platform::NoteOutcome NoteWindow::ShowModal(const RECT& targetScreen) {
     NoteWindowState& state = *state_;
     RECT bounds{};
-    GetWindowRect(state.window, &bounds);
+    GetWindowRect(state.window.Get(), &bounds);
     const int left = std::max<int>(bounds.left, targetScreen.left);
     const int top = std::max<int>(bounds.top, targetScreen.top);
     // Beyond the right or bottom edge the window is made smaller, not moved.
     const int right = std::min(left + Width(bounds), std::max<int>(targetScreen.right, left));
     const int bottom = std::min(top + Height(bounds), std::max<int>(targetScreen.bottom, top));
-    SetWindowPos(state.window, nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(state.window.Get(), nullptr, left, top, right - left, bottom - top, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    HWND owner = GetWindow(state.window, GW_OWNER);
-    ShowWindow(state.window, SW_SHOW);
-    SetForegroundWindow(state.window);
+    HWND owner = GetWindow(state.window.Get(), GW_OWNER);
+    ShowWindow(state.window.Get(), SW_SHOW);
+    SetForegroundWindow(state.window.Get());
     SetFocus(state.textBox);
     SendMessageW(state.textBox, EM_SETSEL, 0, -1);
     {
-        KeyPreview preview(state);
-        RunModalLoop(state.window, owner, [&state] { return state.finished; });
+        KeyPreview preview([&state](const MSG& message) { return PreviewKey(state, message); },
+                           "Watching the note window's keys");
+        RunModalLoop(state.window.Get(), owner, [&state] { return state.finished; });
     }
     if (!state.finished) Close(state, platform::NoteOutcome::Cancelled);
-    ShowWindow(state.window, SW_HIDE);
+    ShowWindow(state.window.Get(), SW_HIDE);
     if (state.failure) std::rethrow_exception(state.failure);
     return state.outcome;
 }
@@ -608,14 +502,14 @@ void NoteWindow::RenderUnseen() {
     NoteWindowState& state = *state_;
     constexpr int kAway = 30000;
     RECT bounds{};
-    GetWindowRect(state.window, &bounds);
-    SetWindowPos(state.window, nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
+    GetWindowRect(state.window.Get(), &bounds);
+    SetWindowPos(state.window.Get(), nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(state.window, SW_SHOWNOACTIVATE);
-    UpdateWindow(state.window);
+    ShowWindow(state.window.Get(), SW_SHOWNOACTIVATE);
+    UpdateWindow(state.window.Get());
     state.image = DrawImageCore(state);
-    ShowWindow(state.window, SW_HIDE);
-    SetWindowPos(state.window, nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(state.window.Get(), SW_HIDE);
+    SetWindowPos(state.window.Get(), nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     state.outcome = platform::NoteOutcome::Accepted;
     state.finished = true;
 }

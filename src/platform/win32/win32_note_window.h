@@ -5,35 +5,22 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_handles.h"
+#include "platform/win32/win32_note_layout.h"
 
 #include <windows.h>
 
-#include <array>
 #include <memory>
-#include <optional>
+#include <string>
 
 namespace zerka::win32 {
 
 struct NoteWindowState;
 
-// The window's client size when it is built, and its minimum window size, at `dpi`.
-SIZE NoteClientSizeAt(int dpi);
-SIZE NoteMinimumWindowSizeAt(int dpi);
-
-// Where the controls go at `dpi` in a client area of `client`: the buttons
-// of the strip left to right (font, text colour, back colour, fit, accept,
-// cancel, delete; the last three follow the right edge) and the text box
-// filling the rest.
-struct NoteLayout {
-    RECT textBox;
-    std::array<RECT, 7> buttons;
-};
-NoteLayout NoteLayoutAt(int dpi, SIZE client);
-
 class NoteWindow {
 public:
-    // Builds the window hidden, with the note's text, font and colours, owned
-    // by `owner` when that is a window. Raises with the failed step.
+    // Builds the window hidden, with the note's font and colours and an empty
+    // text box, owned by `owner` when that is a window. Raises with the
+    // failed step.
     NoteWindow(const platform::NoteLook& look, HWND owner);
     ~NoteWindow();
     NoteWindow(const NoteWindow&) = delete;
@@ -42,6 +29,9 @@ public:
     // Makes the text area width x height by resizing the window; the
     // window's minimum size may keep it larger.
     void SetTextBoxSize(int width, int height);
+    // Gives the text box its text, whole. The system lays a long text out
+    // again on every change of size or font: set it once the window has both.
+    void SetText(const std::u16string& text);
     // The text area's top-left corner on screen; setting it moves the window.
     POINT TextBoxScreenLocation() const;
     void SetTextBoxScreenLocation(POINT location);
