@@ -5,6 +5,8 @@
 #include "core/xml/xml_chars.h"
 
 #include <cstdio>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zerka::xml {
@@ -55,7 +57,9 @@ private:
     struct Binding {
         std::u16string_view prefix;  // empty for the default namespace
         std::u16string uri;
+        size_t hidden;  // the binding of the same prefix this one hides, or kNoBinding
     };
+    static constexpr size_t kNoBinding = SIZE_MAX;
 
     struct OpenElement {
         XmlElement* element;
@@ -364,10 +368,8 @@ private:
     }
 
     const std::u16string* LookUpPrefix(std::u16string_view prefix) const {
-        for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
-            if (binding->prefix == prefix) return &binding->uri;
-        }
-        return nullptr;
+        const auto innermost = inScope_.find(prefix);
+        return innermost == inScope_.end() ? nullptr : &bindings_[innermost->second].uri;
     }
 
     void DeclareNamespace(std::u16string_view prefix, const std::u16string& uri, size_t at) {
@@ -381,7 +383,22 @@ private:
         if (!prefix.empty() && uri.empty()) {
             Fail("the prefix " + QuotedExcerpt(prefix) + " may not be undeclared", at);
         }
-        bindings_.push_back({prefix, uri});
+        const auto innermost = inScope_.find(prefix);
+        bindings_.push_back({prefix, uri, innermost == inScope_.end() ? kNoBinding : innermost->second});
+        inScope_[prefix] = bindings_.size() - 1;
+    }
+
+    // Ends the bindings made after the first `count`, uncovering what they hid.
+    void KeepBindings(size_t count) {
+        while (bindings_.size() > count) {
+            const Binding& last = bindings_.back();
+            if (last.hidden == kNoBinding) {
+                inScope_.erase(last.prefix);
+            } else {
+                inScope_[last.prefix] = last.hidden;
+            }
+            bindings_.pop_back();
+        }
     }
 
     XmlName ResolveName(std::u16string_view qualifiedName, bool isAttribute, size_t at) const {
@@ -530,7 +547,7 @@ private:
                 ReadCharacterData();
             } else if (StartsWith(u"</")) {
                 ReadEndTag(*open.back().element);
-                bindings_.resize(open.back().bindingCount);
+                KeepBindings(open.back().bindingCount);
                 open.pop_back();
             } else if (StartsWith(u"<!--")) {
                 ReadComment();
@@ -551,7 +568,7 @@ private:
                 if (!ReadStartTag(child)) {
                     open.push_back({&child, bindingCount});
                 } else {
-                    bindings_.resize(bindingCount);
+                    KeepBindings(bindingCount);
                 }
             }
         }
@@ -560,6 +577,9 @@ private:
     std::u16string_view text_;
     size_t pos_ = 0;
     std::vector<Binding> bindings_;
+    // Each prefix in force and its innermost binding: a look-up costs the
+    // same however many prefixes are declared.
+    std::unordered_map<std::u16string_view, size_t> inScope_;
     // Kept between start tags so their storage is reused.
     std::vector<RawAttribute> raw_;
     std::vector<std::u16string_view> written_;
