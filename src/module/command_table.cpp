@@ -15,7 +15,9 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
     const notes::NoteServices notes{services.noteEditor, services.regional};
     return {
         {u"InitializeCaptureSettings",
-         [&formats](const host::HandlerArgs& args) { return settings::InitializeCaptureSettings(formats, args); }},
+         [&formats](const host::HandlerArgs& args) {
+             return settings::InitializeCaptureSettingsCommand(formats, args);
+         }},
         {u"CaptureCharts",
          [&services, &formats](const host::HandlerArgs& args) {
              return capture::CaptureChartsCommand(services, formats, args);
@@ -34,11 +36,15 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
          }},
         {u"GetLastRenderedImage",
          [&notePixels](const host::HandlerArgs& args) { return notes::GetLastRenderedImageCommand(notePixels, args); }},
-        {u"DeleteFile", [&services](const host::HandlerArgs& args) { return host::DeleteFile(services.files, args); }},
-        {u"FileExists", [&services](const host::HandlerArgs& args) { return host::FileExists(services.files, args); }},
-        {u"Base64UTF8ToUnicodeString", host::Base64Utf8ToUnicodeString},
+        {u"DeleteFile",
+         [&services](const host::HandlerArgs& args) { return host::DeleteFileCommand(services.files, args); }},
+        {u"FileExists",
+         [&services](const host::HandlerArgs& args) { return host::FileExistsCommand(services.files, args); }},
+        {u"Base64UTF8ToUnicodeString", host::Base64Utf8ToUnicodeStringCommand},
         {u"SetClipboardText",
-         [&services](const host::HandlerArgs& args) { return host::SetClipboardText(services.clipboard, args); }},
+         [&services](const host::HandlerArgs& args) {
+             return host::SetClipboardTextCommand(services.clipboard, args);
+         }},
     };
 }
 
