@@ -137,7 +137,7 @@ void ChartReportDocument::AppendTarget(const settings::ChartCaptureSetting::Targ
 }
 
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      const settings::MetatraderCaptureSetting& setting) {
+                                      const settings::TerminalCaptureSetting& setting) {
     std::u16string text;
     AppendLine(text, ChartCapture::BuildTradesReport(format, setting.Symbol, setting.Trades, culture));
     AppendLine(text, u"#### TEXTS");

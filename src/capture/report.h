@@ -60,6 +60,6 @@ private:
 
 // The whole report document of a terminal capture.
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      const settings::MetatraderCaptureSetting& setting);
+                                      const settings::TerminalCaptureSetting& setting);
 
 }  // namespace zerka::capture

@@ -24,7 +24,7 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
          }},
         {u"CaptureMetatrader",
          [&services, &formats](const host::HandlerArgs& args) {
-             return capture::CaptureMetatraderCommand(services, formats, args);
+             return capture::CaptureTerminalCommand(services, formats, args);
          }},
         {u"EditMultilineText",
          [notes, &notePixels](const host::HandlerArgs& args) {
