@@ -84,8 +84,11 @@ private:
     }
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
-        CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
-                           setting_.ForceRedrawAfterChartSizeChanged, blankPicture_,
+        WindowCaptureOptions options;
+        options.maximize = true;
+        options.forceRedraw = setting_.ForceRedrawAfterChartSizeChanged;
+        options.waitAfterMaximizeMs = setting_.WaitAfterChartSizeChanged;
+        CaptureWindowImage(services_, target.Window, options, blankPicture_,
                            [&](image::Image picture) { Keep(target, std::move(picture)); });
     }
 

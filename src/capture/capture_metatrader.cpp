@@ -66,7 +66,7 @@ private:
             cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
             report_ = TerminalReportDocument(format_, culture_, setting_);
             services_.cursor.MoveTo(platform::Point{0, 0});
-            picture_ = CaptureWindowImage(services_, setting_.Window, false, 0, false);
+            picture_ = CaptureWindowImage(services_, setting_.Window, WindowCaptureOptions{});
             if (setting_.PrintDescription) {
                 const DescriptionStyle style{
                     platform::FontSpec{setting_.ChartDescriptionFontName, setting_.ChartDescriptionFontSize, true},

@@ -83,29 +83,28 @@ int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int6
 
 }  // namespace
 
-image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea,
+                                const WindowCaptureOptions& options) {
     image::Image copied;
     CaptureWindowImage(
-        services, drawArea, maximizeWindow, waitAfterWindowMaximized, forceRedrawChart,
-        [](int32_t width, int32_t height) { return image::Image(width, height); },
+        services, drawArea, options, [](int32_t width, int32_t height) { return image::Image(width, height); },
         [&copied](image::Image picture) { copied = std::move(picture); });
     return copied;
 }
 
-void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea,
+                        const WindowCaptureOptions& options, const BlankPictureSource& blankPicture,
                         const CopiedPictureSink& whileShown) {
     platform::Windows& windows = services.windows;
     const platform::WindowHandle frame = windows.Parent(drawArea);
     ShowStateRestorer restorer(windows, frame);
-    if (maximizeWindow) {
+    if (options.maximize) {
         restorer.Remember(windows.ShowState(frame));
         windows.Show(frame, kShowMaximized);
         windows.Update(frame);
         services.pump.ProcessPending();
-        if (forceRedrawChart) ForceRedraw(services, drawArea, frame);
-        if (waitAfterWindowMaximized > 0) services.pump.WaitDispatching(waitAfterWindowMaximized);
+        if (options.forceRedraw) ForceRedraw(services, drawArea, frame);
+        if (options.waitAfterMaximizeMs > 0) services.pump.WaitDispatching(options.waitAfterMaximizeMs);
     }
 
     const platform::Rect client = windows.ClientRect(drawArea);
