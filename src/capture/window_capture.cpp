@@ -6,11 +6,13 @@ namespace zerka::capture {
 
 namespace {
 
-constexpr uint32_t kShowMaximized = 3;
+using platform::kShowMaximized;
+
 // The show state that means "give nothing back".
 constexpr uint32_t kNothingToRestore = kShowMaximized;
 
-constexpr uint32_t kRedrawNowWithChildren = 0x1 | 0x80 | 0x100;  // invalidate, all children, update now
+constexpr uint32_t kRedrawNowWithChildren =
+    platform::kRedrawInvalidate | platform::kRedrawAllChildren | platform::kRedrawUpdateNow;
 
 struct KeyMessage {
     uint32_t message;
@@ -19,12 +21,13 @@ struct KeyMessage {
 };
 
 // Left then Right, pressed and released: the chart redraws at its new size
-// and its scroll position ends where it was.
+// and its scroll position ends where it was. The flags are the system's for
+// one press of each arrow key: repeat count, scan code, extended key.
 constexpr KeyMessage kRedrawKeystrokes[] = {
-    {0x100, 0x25, 0x014B0001},
-    {0x101, 0x25, 0xC14B0001},
-    {0x100, 0x27, 0x014D0001},
-    {0x101, 0x27, 0xC14D0001},
+    {platform::kKeyDown, platform::kVirtualKeyLeft, 0x014B0001},
+    {platform::kKeyUp, platform::kVirtualKeyLeft, 0xC14B0001},
+    {platform::kKeyDown, platform::kVirtualKeyRight, 0x014D0001},
+    {platform::kKeyUp, platform::kVirtualKeyRight, 0xC14D0001},
 };
 
 // Gives the frame its remembered show state back when the capture ends,
