@@ -1,7 +1,7 @@
 #include "module/command_table.h"
 
 #include "capture/capture_charts.h"
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 #include "host/utility_commands.h"
 #include "notes/note_commands.h"
 #include "settings/initialize_capture_settings.h"

@@ -1,4 +1,4 @@
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 #include "core/error.h"
 #include "core/xml/xml_reader.h"
 #include "cultures.h"

@@ -1,4 +1,4 @@
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 
 #include "capture/capture_messages.h"
 #include "capture/description.h"
