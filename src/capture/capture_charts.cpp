@@ -84,8 +84,11 @@ private:
     }
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
-        CaptureWindowImage(services_, target.Window, true, setting_.WaitAfterChartSizeChanged,
-                           setting_.ForceRedrawAfterChartSizeChanged, blankPicture_,
+        WindowCaptureOptions options;
+        options.maximize = true;
+        options.forceRedraw = setting_.ForceRedrawAfterChartSizeChanged;
+        options.waitAfterMaximizeMs = setting_.WaitAfterChartSizeChanged;
+        CaptureWindowImage(services_, target.Window, options, blankPicture_,
                            [&](image::Image picture) { Keep(target, std::move(picture)); });
     }
 
@@ -190,8 +193,9 @@ private:
     void CopyEachChart() {
         for (size_t i = 0; i < pictures_.size(); ++i) {
             if (setting_.ClipboardHorizontal) services_.pump.Sleep(kPauseBeforeHorizontalCopy);
-            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder_->Take(i), cursorText_,
-                            report_->Text(), setting_.ClipboardHorizontal, format_.WriteTexts());
+            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder_->Take(i),
+                            ReportOutput{cursorText_, report_->Text(), format_.WriteTexts()},
+                            ClipboardOutput{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage});
         }
         if (setting_.ShowImageCopiedToClipboardMessage) ShowCopiedToClipboardMessage(services_.messageBoxes, owner_);
     }

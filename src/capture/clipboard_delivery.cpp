@@ -34,18 +34,17 @@ std::u16string CombinedText(const std::u16string& cursorPositionText, const std:
 }
 
 void CopyOnce(platform::Clipboard& clipboard, platform::MessagePump& pump, const image::Image& picture,
-              const std::vector<uint8_t>& png, const std::u16string& cursorPositionText, const std::u16string& text,
-              bool clipboardHorizontal, bool writeTexts) {
+              const std::vector<uint8_t>& png, const ReportOutput& report, bool horizontal) {
     pump.ProcessPending();
     platform::ClipboardEntry pictureEntry{&picture, &png, std::nullopt};
-    if (!clipboardHorizontal) {
-        if (writeTexts) pictureEntry.text = CombinedText(cursorPositionText, text);
+    if (!horizontal) {
+        if (report.writeTexts) pictureEntry.text = CombinedText(report.cursorText, report.document);
         clipboard.Replace(pictureEntry);
         return;
     }
-    if (writeTexts && !cursorPositionText.empty()) {
+    if (report.writeTexts && !report.cursorText.empty()) {
         platform::ClipboardEntry dateEntry;
-        dateEntry.text = cursorPositionText.substr(0, cursorPositionText.find(u'-'));
+        dateEntry.text = report.cursorText.substr(0, report.cursorText.find(u'-'));
         HandOverRetrying(clipboard, pump, dateEntry);
         pump.Sleep(kPauseBetweenEntries);
     }
@@ -55,14 +54,13 @@ void CopyOnce(platform::Clipboard& clipboard, platform::MessagePump& pump, const
 }  // namespace
 
 void CopyToClipboard(platform::Clipboard& clipboard, platform::MessagePump& pump, const image::Image& picture,
-                     const std::vector<uint8_t>& png, const std::u16string& cursorPositionText,
-                     const std::u16string& text, bool clipboardHorizontal, bool writeTexts) {
+                     const std::vector<uint8_t>& png, const ReportOutput& report, const ClipboardOutput& output) {
     for (int attempt = 1;; ++attempt) {
         try {
-            CopyOnce(clipboard, pump, picture, png, cursorPositionText, text, clipboardHorizontal, writeTexts);
+            CopyOnce(clipboard, pump, picture, png, report, output.horizontal);
             return;
         } catch (...) {
-            if (clipboardHorizontal || attempt == kAttempts) throw;
+            if (output.horizontal || attempt == kAttempts) throw;
         }
         pump.Sleep(kRetryPause);
     }

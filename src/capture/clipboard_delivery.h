@@ -2,6 +2,7 @@
 // Putting a captured picture, with its report or its cursor date, on the
 // clipboard.
 
+#include "capture/delivery_outputs.h"
 #include "core/image/image.h"
 #include "platform/platform.h"
 
@@ -18,10 +19,9 @@ namespace zerka::capture {
 // the cursor text up to its first "-", 250 ms later the picture alone; each
 // hand-over tries up to 11 times, 100 ms apart, and a failure ends the copy.
 // Pending messages are processed before every attempt. Raises the last
-// failure when it gives up.
+// failure when it gives up. The confirmation is the caller's.
 void CopyToClipboard(platform::Clipboard& clipboard, platform::MessagePump& pump, const image::Image& picture,
-                     const std::vector<uint8_t>& png, const std::u16string& cursorPositionText,
-                     const std::u16string& text, bool clipboardHorizontal, bool writeTexts);
+                     const std::vector<uint8_t>& png, const ReportOutput& report, const ClipboardOutput& output);
 
 // The confirmation after a copy: no caption, OK only, no icon.
 void ShowCopiedToClipboardMessage(platform::MessageBoxes& boxes, platform::WindowHandle owner);

@@ -1,7 +1,6 @@
 #pragma once
 // The date a capture writes into its descriptions, chosen once per command.
 
-#include "platform/platform.h"
 #include "core/culture/culture.h"
 #include "core/date_time.h"
 #include "platform/platform.h"

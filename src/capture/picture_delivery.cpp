@@ -19,8 +19,7 @@ void DeliverPicture(const platform::Services& services, platform::WindowHandle o
         }
         return;
     }
-    CopyToClipboard(services.clipboard, services.pump, picture, image::EncodePng(picture), report.cursorText,
-                    report.document, clipboard.horizontal, report.writeTexts);
+    CopyToClipboard(services.clipboard, services.pump, picture, image::EncodePng(picture), report, clipboard);
     if (clipboard.showCopiedMessage) ShowCopiedToClipboardMessage(services.messageBoxes, owner);
 }
 

@@ -2,24 +2,14 @@
 // The common end of every capture: one picture saved as PNG with its report
 // beside it, or copied to the clipboard.
 
-#include "platform/platform.h"
+#include "capture/delivery_outputs.h"
 #include "core/image/image.h"
+#include "platform/platform.h"
 
 #include <optional>
 #include <string>
 
 namespace zerka::capture {
-
-struct ReportOutput {
-    const std::u16string& cursorText;
-    const std::u16string& document;
-    bool writeTexts = false;
-};
-
-struct ClipboardOutput {
-    bool horizontal = false;
-    bool showCopiedMessage = false;
-};
 
 // With a path base: creates `folder` with its parents, writes `pathBase`.png
 // and, with `writeTexts`, the combined report as `pathBase`.txt (after the

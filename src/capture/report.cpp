@@ -60,11 +60,11 @@ std::u16string FormatDateTime(const std::optional<std::u16string>& datePattern, 
     return FormatDatePart(datePattern, t, culture) + FormatDate(u"-HH:mm:ss", t, culture);
 }
 
-std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, const std::u16string& symbol,
+std::u16string BuildTradesReport(const settings::ReportFormat& format, const std::u16string& symbol,
                                  const std::vector<settings::TradeRecord>& trades, const Culture& culture) {
     if (trades.empty()) return {};
-    const std::u16string lineFormat = globalSettings.TradeLineFormat();
-    const settings::ReportLayout& layout = *globalSettings.Layout();
+    const std::u16string lineFormat = format.TradeLineFormat();
+    const settings::ReportLayout& layout = *format.Layout();
     const int decimals = layout.priceDecimals;
     const std::optional<std::u16string> datePattern = layout.dateFormatText;
 
@@ -87,15 +87,14 @@ std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, c
     return out;
 }
 
-std::u16string BuildTextsReport(const settings::ReportFormat& globalSettings,
-                                const std::vector<settings::ChartText>& texts, int32_t captureTextsOnlyLongerThan,
-                                const Culture& culture) {
+std::u16string BuildTextsReport(const settings::ReportFormat& format, const std::vector<settings::ChartText>& texts,
+                                int32_t captureTextsOnlyLongerThan, const Culture& culture) {
     if (texts.empty()) return {};
     std::u16string out;
     AppendLine(out, u"# TEXTS");
     for (const settings::ChartText& text : texts) {
         if (static_cast<int64_t>(text.Content.size()) <= captureTextsOnlyLongerThan) continue;
-        const std::u16string stamp = FormatDateTime(globalSettings.DateFormatText(), text.Time, culture);
+        const std::u16string stamp = FormatDateTime(format.DateFormatText(), text.Time, culture);
         if (text.Content.find_first_of(u"\r\n") == std::u16string::npos) {
             AppendLine(out, stamp + u"\t" + text.Content);
         } else {
@@ -137,7 +136,7 @@ void ChartReportDocument::AppendTarget(const settings::ChartCaptureSetting::Targ
 }
 
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      const settings::MetatraderCaptureSetting& setting) {
+                                      const settings::TerminalCaptureSetting& setting) {
     std::u16string text;
     AppendLine(text, ChartCapture::BuildTradesReport(format, setting.Symbol, setting.Trades, culture));
     AppendLine(text, u"#### TEXTS");

@@ -22,15 +22,14 @@ std::u16string FormatDateTime(const std::optional<std::u16string>& datePattern, 
 // "#### TRADES" and one line per trade in the client's layout, sorted by
 // entry time, equal times in the given order; empty for no trades.
 // Raises InvalidOperationError for an unconfigured format when there are trades.
-std::u16string BuildTradesReport(const settings::ReportFormat& globalSettings, const std::u16string& symbol,
+std::u16string BuildTradesReport(const settings::ReportFormat& format, const std::u16string& symbol,
                                  const std::vector<settings::TradeRecord>& trades, const Culture& culture);
 
 // "# TEXTS" and the texts longer than the threshold (UTF-16 units), one line
 // each, or a block between "=" lines for a text with line breaks; empty for
 // no texts.
-std::u16string BuildTextsReport(const settings::ReportFormat& globalSettings,
-                                const std::vector<settings::ChartText>& texts, int32_t captureTextsOnlyLongerThan,
-                                const Culture& culture);
+std::u16string BuildTextsReport(const settings::ReportFormat& format, const std::vector<settings::ChartText>& texts,
+                                int32_t captureTextsOnlyLongerThan, const Culture& culture);
 
 // The cursor line, an empty line and the report; the report alone when the
 // cursor text is empty.
@@ -60,6 +59,6 @@ private:
 
 // The whole report document of a terminal capture.
 std::u16string TerminalReportDocument(const settings::ReportFormat& format, const Culture& culture,
-                                      const settings::MetatraderCaptureSetting& setting);
+                                      const settings::TerminalCaptureSetting& setting);
 
 }  // namespace zerka::capture

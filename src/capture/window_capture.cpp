@@ -6,11 +6,13 @@ namespace zerka::capture {
 
 namespace {
 
-constexpr uint32_t kShowMaximized = 3;
+using platform::kShowMaximized;
+
 // The show state that means "give nothing back".
 constexpr uint32_t kNothingToRestore = kShowMaximized;
 
-constexpr uint32_t kRedrawNowWithChildren = 0x1 | 0x80 | 0x100;  // invalidate, all children, update now
+constexpr uint32_t kRedrawNowWithChildren =
+    platform::kRedrawInvalidate | platform::kRedrawAllChildren | platform::kRedrawUpdateNow;
 
 struct KeyMessage {
     uint32_t message;
@@ -19,12 +21,13 @@ struct KeyMessage {
 };
 
 // Left then Right, pressed and released: the chart redraws at its new size
-// and its scroll position ends where it was.
+// and its scroll position ends where it was. The flags are the system's for
+// one press of each arrow key: repeat count, scan code, extended key.
 constexpr KeyMessage kRedrawKeystrokes[] = {
-    {0x100, 0x25, 0x014B0001},
-    {0x101, 0x25, 0xC14B0001},
-    {0x100, 0x27, 0x014D0001},
-    {0x101, 0x27, 0xC14D0001},
+    {platform::kKeyDown, platform::kVirtualKeyLeft, 0x014B0001},
+    {platform::kKeyUp, platform::kVirtualKeyLeft, 0xC14B0001},
+    {platform::kKeyDown, platform::kVirtualKeyRight, 0x014D0001},
+    {platform::kKeyUp, platform::kVirtualKeyRight, 0xC14D0001},
 };
 
 // Gives the frame its remembered show state back when the capture ends,
@@ -83,29 +86,28 @@ int32_t AtLeastOne(int64_t extent) { return static_cast<int32_t>(std::clamp<int6
 
 }  // namespace
 
-image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                                uint32_t waitAfterWindowMaximized, bool forceRedrawChart) {
+image::Image CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea,
+                                const WindowCaptureOptions& options) {
     image::Image copied;
     CaptureWindowImage(
-        services, drawArea, maximizeWindow, waitAfterWindowMaximized, forceRedrawChart,
-        [](int32_t width, int32_t height) { return image::Image(width, height); },
+        services, drawArea, options, [](int32_t width, int32_t height) { return image::Image(width, height); },
         [&copied](image::Image picture) { copied = std::move(picture); });
     return copied;
 }
 
-void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea, bool maximizeWindow,
-                        uint32_t waitAfterWindowMaximized, bool forceRedrawChart, const BlankPictureSource& blankPicture,
+void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea,
+                        const WindowCaptureOptions& options, const BlankPictureSource& blankPicture,
                         const CopiedPictureSink& whileShown) {
     platform::Windows& windows = services.windows;
     const platform::WindowHandle frame = windows.Parent(drawArea);
     ShowStateRestorer restorer(windows, frame);
-    if (maximizeWindow) {
+    if (options.maximize) {
         restorer.Remember(windows.ShowState(frame));
         windows.Show(frame, kShowMaximized);
         windows.Update(frame);
         services.pump.ProcessPending();
-        if (forceRedrawChart) ForceRedraw(services, drawArea, frame);
-        if (waitAfterWindowMaximized > 0) services.pump.WaitDispatching(waitAfterWindowMaximized);
+        if (options.forceRedraw) ForceRedraw(services, drawArea, frame);
+        if (options.waitAfterMaximizeMs > 0) services.pump.WaitDispatching(options.waitAfterMaximizeMs);
     }
 
     const platform::Rect client = windows.ClientRect(drawArea);

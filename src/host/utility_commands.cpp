@@ -6,7 +6,7 @@
 
 namespace zerka::host {
 
-int32_t SetClipboardText(platform::Clipboard& clipboard, const HandlerArgs& args) noexcept {
+int32_t SetClipboardTextCommand(platform::Clipboard& clipboard, const HandlerArgs& args) noexcept {
     return GuardSilently([&] {
         const std::u16string text(InputText(args.s1));
         if (text.empty()) return 0;
@@ -14,7 +14,7 @@ int32_t SetClipboardText(platform::Clipboard& clipboard, const HandlerArgs& args
     });
 }
 
-int32_t DeleteFile(platform::FileSystem& files, const HandlerArgs& args) noexcept {
+int32_t DeleteFileCommand(platform::FileSystem& files, const HandlerArgs& args) noexcept {
     return GuardSilently([&] {
         const std::u16string path(InputText(args.s1));
         if (path.empty()) return -1;
@@ -22,7 +22,7 @@ int32_t DeleteFile(platform::FileSystem& files, const HandlerArgs& args) noexcep
     });
 }
 
-int32_t FileExists(platform::FileSystem& files, const HandlerArgs& args) noexcept {
+int32_t FileExistsCommand(platform::FileSystem& files, const HandlerArgs& args) noexcept {
     return GuardSilently([&] {
         if (args.io1 == nullptr) return -1;
         const std::u16string path(InputText(args.s1));
@@ -31,7 +31,7 @@ int32_t FileExists(platform::FileSystem& files, const HandlerArgs& args) noexcep
     });
 }
 
-int32_t Base64Utf8ToUnicodeString(const HandlerArgs& args) noexcept {
+int32_t Base64Utf8ToUnicodeStringCommand(const HandlerArgs& args) noexcept {
     return GuardSilently([&] {
         const std::u16string_view encoded = InputText(args.s1);
         if (encoded.empty() || args.i1 <= 0) return 0;

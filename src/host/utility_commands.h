@@ -7,9 +7,9 @@
 
 namespace zerka::host {
 
-int32_t SetClipboardText(platform::Clipboard& clipboard, const HandlerArgs& args) noexcept;
-int32_t DeleteFile(platform::FileSystem& files, const HandlerArgs& args) noexcept;
-int32_t FileExists(platform::FileSystem& files, const HandlerArgs& args) noexcept;
-int32_t Base64Utf8ToUnicodeString(const HandlerArgs& args) noexcept;
+int32_t SetClipboardTextCommand(platform::Clipboard& clipboard, const HandlerArgs& args) noexcept;
+int32_t DeleteFileCommand(platform::FileSystem& files, const HandlerArgs& args) noexcept;
+int32_t FileExistsCommand(platform::FileSystem& files, const HandlerArgs& args) noexcept;
+int32_t Base64Utf8ToUnicodeStringCommand(const HandlerArgs& args) noexcept;
 
 }  // namespace zerka::host

@@ -1,7 +1,7 @@
 #include "module/command_table.h"
 
 #include "capture/capture_charts.h"
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 #include "host/utility_commands.h"
 #include "notes/note_commands.h"
 #include "settings/initialize_capture_settings.h"
@@ -15,14 +15,16 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
     const notes::NoteServices notes{services.noteEditor, services.regional};
     return {
         {u"InitializeCaptureSettings",
-         [&formats](const host::HandlerArgs& args) { return settings::InitializeCaptureSettings(formats, args); }},
+         [&formats](const host::HandlerArgs& args) {
+             return settings::InitializeCaptureSettingsCommand(formats, args);
+         }},
         {u"CaptureCharts",
          [&services, &formats](const host::HandlerArgs& args) {
              return capture::CaptureChartsCommand(services, formats, args);
          }},
         {u"CaptureMetatrader",
          [&services, &formats](const host::HandlerArgs& args) {
-             return capture::CaptureMetatraderCommand(services, formats, args);
+             return capture::CaptureTerminalCommand(services, formats, args);
          }},
         {u"EditMultilineText",
          [notes, &notePixels](const host::HandlerArgs& args) {
@@ -34,11 +36,15 @@ std::vector<host::CommandEntry> CommandTable(CommandState state) {
          }},
         {u"GetLastRenderedImage",
          [&notePixels](const host::HandlerArgs& args) { return notes::GetLastRenderedImageCommand(notePixels, args); }},
-        {u"DeleteFile", [&services](const host::HandlerArgs& args) { return host::DeleteFile(services.files, args); }},
-        {u"FileExists", [&services](const host::HandlerArgs& args) { return host::FileExists(services.files, args); }},
-        {u"Base64UTF8ToUnicodeString", host::Base64Utf8ToUnicodeString},
+        {u"DeleteFile",
+         [&services](const host::HandlerArgs& args) { return host::DeleteFileCommand(services.files, args); }},
+        {u"FileExists",
+         [&services](const host::HandlerArgs& args) { return host::FileExistsCommand(services.files, args); }},
+        {u"Base64UTF8ToUnicodeString", host::Base64Utf8ToUnicodeStringCommand},
         {u"SetClipboardText",
-         [&services](const host::HandlerArgs& args) { return host::SetClipboardText(services.clipboard, args); }},
+         [&services](const host::HandlerArgs& args) {
+             return host::SetClipboardTextCommand(services.clipboard, args);
+         }},
     };
 }
 

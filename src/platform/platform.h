@@ -35,6 +35,17 @@ struct Rect {
     }
 };
 
+// The Win32 values the Windows interface passes through unchanged, named
+// once; platform/win32 checks them against the system's headers.
+inline constexpr uint32_t kShowMaximized = 3;         // SW_SHOWMAXIMIZED
+inline constexpr uint32_t kKeyDown = 0x100;           // WM_KEYDOWN
+inline constexpr uint32_t kKeyUp = 0x101;             // WM_KEYUP
+inline constexpr uint32_t kVirtualKeyLeft = 0x25;     // VK_LEFT
+inline constexpr uint32_t kVirtualKeyRight = 0x27;    // VK_RIGHT
+inline constexpr uint32_t kRedrawInvalidate = 0x1;    // RDW_INVALIDATE
+inline constexpr uint32_t kRedrawAllChildren = 0x80;  // RDW_ALLCHILDREN
+inline constexpr uint32_t kRedrawUpdateNow = 0x100;   // RDW_UPDATENOW
+
 // The user32 steps of a window capture. None of them reports failure: with
 // a handle that names no window they do nothing and read zeros.
 class Windows {
@@ -43,8 +54,7 @@ public:
     virtual WindowHandle Parent(WindowHandle window) = 0;
     // The top-level window that contains `window`; 0 for no window.
     virtual WindowHandle Root(WindowHandle window) = 0;
-    // showCmd of the window's placement record (prepared with length 44, all
-    // else zero, read whatever the call returned).
+    // showCmd of the window's placement record, whatever the call returned.
     virtual uint32_t ShowState(WindowHandle window) = 0;
     virtual void Show(WindowHandle window, uint32_t showCommand) = 0;
     virtual void Update(WindowHandle window) = 0;

@@ -63,10 +63,10 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
     return setting;
 }
 
-std::optional<MetatraderCaptureSetting> MetatraderCaptureSetting::FromXml(const XmlElement& element,
-                                                                          const ReadOptions& options) {
+std::optional<TerminalCaptureSetting> TerminalCaptureSetting::FromXml(const XmlElement& element,
+                                                                      const ReadOptions& options) {
     if (!element.name.Is(u"MetatraderCaptureSetting")) return std::nullopt;
-    MetatraderCaptureSetting setting;
+    TerminalCaptureSetting setting;
     ReadSharedValues(element, options, setting);
     setting.Window = StrictValue::Window(element, u"Window", options.pointerBits);
     setting.ChartDescriptionWindow = StrictValue::Window(element, u"ChartDescriptionWindow", options.pointerBits);

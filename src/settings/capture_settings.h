@@ -63,7 +63,7 @@ struct ChartCaptureSetting : CaptureSettingCommon {
     static std::optional<ChartCaptureSetting> FromXml(const XmlElement& element, const ReadOptions& options);
 };
 
-struct MetatraderCaptureSetting : CaptureSettingCommon {
+struct TerminalCaptureSetting : CaptureSettingCommon {
     WindowHandle Window = 0;
     WindowHandle ChartDescriptionWindow = 0;
     Colour Background = 0xFF000000;
@@ -73,7 +73,7 @@ struct MetatraderCaptureSetting : CaptureSettingCommon {
     std::u16string Symbol;
 
     // None when the root is not named "MetatraderCaptureSetting".
-    static std::optional<MetatraderCaptureSetting> FromXml(const XmlElement& element, const ReadOptions& options);
+    static std::optional<TerminalCaptureSetting> FromXml(const XmlElement& element, const ReadOptions& options);
 };
 
 }  // namespace zerka::settings

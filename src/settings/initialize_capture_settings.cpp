@@ -2,7 +2,7 @@
 
 namespace zerka::settings {
 
-int32_t InitializeCaptureSettings(ReportFormatStore& formats, const host::HandlerArgs& args) {
+int32_t InitializeCaptureSettingsCommand(ReportFormatStore& formats, const host::HandlerArgs& args) {
     formats.Configure(args.clientHandle, static_cast<uint32_t>(args.i1), static_cast<uint32_t>(args.i2));
     return 0;
 }

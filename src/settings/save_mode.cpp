@@ -2,21 +2,23 @@
 
 #include "core/culture/number_parsing.h"
 #include "core/error.h"
-#include "core/text/utf.h"
+#include "core/text/excerpt.h"
 #include "settings/xml_value.h"
 
 namespace zerka::settings {
 
 namespace {
 
-[[noreturn]] void Refuse(const std::u16string& value, const char* why) {
-    throw ArgumentError("The save mode \"" + text::Utf16ToUtf8(value) + "\" " + why + ".");
+[[noreturn]] void Refuse(std::u16string_view value, const char* why) {
+    throw ArgumentError("The save mode " + text::QuotedExcerpt(value) + " " + why + ".");
 }
 
 }  // namespace
 
 SaveMode ReadSaveMode(const xml::XmlElement& element) {
-    const std::u16string written = XmlValue::GetString(element, u"SaveMode", u"0");
+    // Read in place: a refused value may be millions of characters long.
+    const std::u16string* given = XmlValue::Given(element, u"SaveMode");
+    const std::u16string_view written = given ? std::u16string_view(*given) : u"0";
     const std::u16string_view value = TrimUnicodeWhiteSpace(written);
     if (value.empty()) Refuse(written, "is empty");
 
@@ -24,7 +26,7 @@ SaveMode ReadSaveMode(const xml::XmlElement& element) {
     if ((first >= '0' && first <= '9') || first == '+' || first == '-') {
         const auto number = ParseInteger(value, Culture::Invariant(), INT32_MIN, INT32_MAX);
         if (number.status == ParseStatus::OutOfRange) {
-            throw OverflowError("The save mode \"" + text::Utf16ToUtf8(written) + "\" is out of range.");
+            throw OverflowError("The save mode " + text::QuotedExcerpt(written) + " is out of range.");
         }
         if (number.ok()) return static_cast<SaveMode>(number.value);
     }

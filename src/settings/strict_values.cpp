@@ -3,6 +3,7 @@
 #include "core/culture/number_parsing.h"
 #include "core/error.h"
 #include "core/text/ascii_case.h"
+#include "core/text/excerpt.h"
 #include "core/text/utf.h"
 #include "settings/xml_value.h"
 
@@ -13,16 +14,19 @@ namespace zerka::settings {
 
 namespace {
 
-std::u16string TextOf(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
-    return XmlValue::GetString(element, attributeName, std::u16string(defaultText));
+// Read in place: a refused value may be millions of characters long.
+std::u16string_view TextOf(const XmlElement& element, std::u16string_view attributeName,
+                           std::u16string_view defaultText) {
+    const std::u16string* given = XmlValue::Given(element, attributeName);
+    return given ? std::u16string_view(*given) : defaultText;
 }
 
-std::string Describe(std::u16string_view attributeName, const std::u16string& value) {
-    return "The attribute \"" + text::Utf16ToUtf8(attributeName) + "\" has the value \"" + text::Utf16ToUtf8(value) +
-           "\", ";
+std::string Describe(std::u16string_view attributeName, std::u16string_view value) {
+    return "The attribute \"" + text::Utf16ToUtf8(attributeName) + "\" has the value " + text::QuotedExcerpt(value) +
+           ", ";
 }
 
-[[noreturn]] void Refuse(ParseStatus status, std::u16string_view attributeName, const std::u16string& value,
+[[noreturn]] void Refuse(ParseStatus status, std::u16string_view attributeName, std::u16string_view value,
                          const char* expected) {
     if (status == ParseStatus::OutOfRange) {
         throw OverflowError(Describe(attributeName, value) + "which is out of range.");
@@ -31,7 +35,7 @@ std::string Describe(std::u16string_view attributeName, const std::u16string& va
 }
 
 int64_t StrictInteger(const XmlElement& element, std::u16string_view attributeName, int64_t minimum, int64_t maximum) {
-    const std::u16string value = TextOf(element, attributeName, u"0");
+    const std::u16string_view value = TextOf(element, attributeName, u"0");
     const auto parsed = ParseInteger(value, Culture::Invariant(), minimum, maximum);
     if (!parsed.ok()) Refuse(parsed.status, attributeName, value, "a decimal integer");
     return parsed.value;
@@ -42,14 +46,14 @@ int64_t StrictInteger(const XmlElement& element, std::u16string_view attributeNa
 namespace StrictValue {
 
 bool Boolean(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
-    const std::u16string value = TextOf(element, attributeName, defaultText);
+    const std::u16string_view value = TextOf(element, attributeName, defaultText);
     const auto parsed = ParseBooleanWord(value);
     if (!parsed) throw FormatError(Describe(attributeName, value) + "which is not \"true\" or \"false\".");
     return *parsed;
 }
 
 double Double(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
-    const std::u16string value = TextOf(element, attributeName, defaultText);
+    const std::u16string_view value = TextOf(element, attributeName, defaultText);
     const auto parsed = ParseDouble(value, Culture::Invariant());
     if (!parsed.ok()) Refuse(parsed.status, attributeName, value, "a number");
     return parsed.value;
@@ -74,7 +78,7 @@ WindowHandle Window(const XmlElement& element, std::u16string_view attributeName
 }
 
 std::u16string FileNameBase(const XmlElement& element) {
-    std::u16string value = TextOf(element, u"FileNameBase", u"ZerkaCapture-");
+    std::u16string value(TextOf(element, u"FileNameBase", u"ZerkaCapture-"));
     for (char16_t c : value) {
         if (c < 0x20 || std::u16string_view(u"\"<>|:*?\\/").find(c) != std::u16string_view::npos) {
             throw ArgumentError("File name has invalid character(s).");
@@ -86,7 +90,7 @@ std::u16string FileNameBase(const XmlElement& element) {
 }  // namespace StrictValue
 
 SaveTarget ReadSaveTarget(const XmlElement& element) {
-    std::u16string value = TextOf(element, u"SaveFolder", u"{Desktop}");
+    std::u16string value(TextOf(element, u"SaveFolder", u"{Desktop}"));
     if (text::EqualsIgnoringAsciiCase(value, u"{Clipboard}")) return {std::nullopt, false};
     if (text::EqualsIgnoringAsciiCase(value, u"{ClipboardH}")) return {std::nullopt, true};
     return {std::move(value), false};

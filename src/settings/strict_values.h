@@ -4,6 +4,7 @@
 
 #include "core/culture/culture.h"
 #include "core/xml/xml_element.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ using xml::XmlElement;
 using Colour = uint32_t;
 
 // A window handle as the caller wrote it; 0 names no window.
-using WindowHandle = int64_t;
+using platform::WindowHandle;
 
 namespace StrictValue {
 

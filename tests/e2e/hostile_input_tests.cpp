@@ -590,6 +590,43 @@ TEST_F(HostileCapture, MalformedDocuments) {
     Run(cases);
 }
 
+// A huge value is quoted by its first 64 characters: the box shows at once
+// and its text is whole, not cut where the watcher's reading stops.
+TEST_F(HostileCapture, HugeValuesAreQuotedByTheirFirstCharacters) {
+    constexpr size_t kMillion = size_t{1} << 20;
+    const auto excerpt = [](wchar_t fill) { return std::wstring(64, fill) + L"\u2026"; };
+    struct Row {
+        const char* name;
+        const wchar_t* command;
+        std::wstring document;
+        std::wstring text;
+    };
+    const std::wstring notWellFormed = L"XmlError: The XML document is not well-formed at line 1, column ";
+    const Row rows[] = {
+        {"SaveMode of a million digits", L"CaptureCharts",
+         L"<ChartCaptureSetting SaveMode=\"" + std::wstring(kMillion, L'1') + L"\"/>",
+         L"OverflowError: The save mode \"" + excerpt(L'1') + L"\" is out of range."},
+        {"a strict boolean of a million letters", L"CaptureMetatrader",
+         L"<MetatraderCaptureSetting PrintDescription=\"" + std::wstring(kMillion, L't') + L"\"/>",
+         L"FormatError: The attribute \"PrintDescription\" has the value \"" + excerpt(L't') +
+             L"\", which is not \"true\" or \"false\"."},
+        {"an element name of a million letters, not closed", L"CaptureCharts", L"<" + std::wstring(kMillion, L'A'),
+         notWellFormed + L"1: the start tag \"" + excerpt(L'A') + L"\" is not closed."},
+        {"an undeclared prefix of a million letters", L"CaptureCharts",
+         L"<ChartCaptureSetting><" + std::wstring(kMillion, L'p') + L":c/></ChartCaptureSetting>",
+         notWellFormed + L"22: the prefix \"" + excerpt(L'p') + L"\" is not declared."},
+    };
+    MessageBoxWatcher watcher;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = watcher.Seen().size();
+        EXPECT_EQ(Send(row.command, row.document), kReportedError);
+        const auto seen = watcher.Seen();
+        ASSERT_EQ(seen.size(), before + 1);
+        EXPECT_EQ(seen.back().text, row.text) << Narrow(seen.back().text.substr(0, 200));
+    }
+}
+
 std::wstring Stamp(const SYSTEMTIME& t) {
     wchar_t text[32];
     swprintf(text, 32, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);

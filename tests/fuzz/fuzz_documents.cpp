@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             zerka::capture::ChartReportDocument report(format, options.culture, *chart);
             for (const auto& target : chart->Targets) report.AppendTarget(target);
         }
-        if (auto terminal = zerka::settings::MetatraderCaptureSetting::FromXml(root, options)) {
+        if (auto terminal = zerka::settings::TerminalCaptureSetting::FromXml(root, options)) {
             zerka::capture::TerminalReportDocument(format, options.culture, *terminal);
         }
     } catch (const zerka::Error&) {

@@ -19,8 +19,8 @@ std::optional<ChartCaptureSetting> ReadChart(const std::string& utf8, const Read
     return ChartCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(utf8)), options);
 }
 
-std::optional<MetatraderCaptureSetting> ReadTerminal(const std::string& utf8) {
-    return MetatraderCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(utf8)), Options32());
+std::optional<TerminalCaptureSetting> ReadTerminal(const std::string& utf8) {
+    return TerminalCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(utf8)), Options32());
 }
 
 // The message of the error that reading the document raises.
@@ -268,7 +268,7 @@ TEST(ChartCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
     }
 }
 
-TEST(MetatraderCaptureSetting, EmptyRootGivesAllDefaults) {
+TEST(TerminalCaptureSetting, EmptyRootGivesAllDefaults) {
     const auto s = ReadTerminal("<MetatraderCaptureSetting/>");
     ASSERT_TRUE(s);
     ExpectCommonDefaults(*s);
@@ -282,7 +282,7 @@ TEST(MetatraderCaptureSetting, EmptyRootGivesAllDefaults) {
     EXPECT_FALSE(ReadTerminal("<ChartCaptureSetting/>"));
 }
 
-TEST(MetatraderCaptureSetting, ReadsOnlyFirstTradesAndTextsAndIgnoresChartOnlyValues) {
+TEST(TerminalCaptureSetting, ReadsOnlyFirstTradesAndTextsAndIgnoresChartOnlyValues) {
     const auto s = ReadTerminal(
         "<MetatraderCaptureSetting SaveMode='nonsense' TimeframeText='H1' WaitAfterChartSizeChanged='x'"
         " Window='100' ChartDescriptionWindow='200' Background='255' ChartAreaHeight='0.8' Symbol='EURUSD'"
@@ -304,7 +304,7 @@ TEST(MetatraderCaptureSetting, ReadsOnlyFirstTradesAndTextsAndIgnoresChartOnlyVa
     EXPECT_EQ(s->Texts[0].Content, u"first");
 }
 
-TEST(MetatraderCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
+TEST(TerminalCaptureSetting, FirstUnreadableValueInReadingOrderIsReported) {
     const std::string message = ErrorOf([] {
         ReadTerminal(
             "<MetatraderCaptureSetting ShowImageCopiedToClipboardMessage='x'><Trades><T IsBuy='y'/>"

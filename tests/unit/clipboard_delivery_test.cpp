@@ -16,7 +16,9 @@ const image::Image kPicture(4, 3, 0xFF336699);
 const std::vector<uint8_t> kPng = {0x89, 'P', 'N', 'G', 1, 2, 3};
 
 void Copy(RecordingPlatform& platform, const std::u16string& cursor, bool horizontal, bool writeTexts) {
-    CopyToClipboard(platform.clipboard, platform.pump, kPicture, kPng, cursor, u"REPORT\r\n", horizontal, writeTexts);
+    const std::u16string report = u"REPORT\r\n";
+    CopyToClipboard(platform.clipboard, platform.pump, kPicture, kPng, ReportOutput{cursor, report, writeTexts},
+                    ClipboardOutput{horizontal, false});
 }
 
 }  // namespace

@@ -106,9 +106,9 @@ TEST(MqlDocuments, DefaultOptionsReadAsAnEmptyDocument) {
     EXPECT_EQ(chart->WaitAfterChartSizeChanged, emptyChart->WaitAfterChartSizeChanged);
     EXPECT_EQ(chart->ForceRedrawAfterChartSizeChanged, emptyChart->ForceRedrawAfterChartSizeChanged);
 
-    const auto terminal = MetatraderCaptureSetting::FromXml(Document("terminal.defaults"), Options());
+    const auto terminal = TerminalCaptureSetting::FromXml(Document("terminal.defaults"), Options());
     const auto emptyTerminal =
-        MetatraderCaptureSetting::FromXml(xml::ParseDocument(u"<MetatraderCaptureSetting/>"), Options());
+        TerminalCaptureSetting::FromXml(xml::ParseDocument(u"<MetatraderCaptureSetting/>"), Options());
     ASSERT_TRUE(terminal && emptyTerminal);
     ExpectSameCommon(*terminal, *emptyTerminal);
     EXPECT_EQ(terminal->ChartAreaHeight, emptyTerminal->ChartAreaHeight);
@@ -159,7 +159,7 @@ TEST(MqlDocuments, ChartCaptureCarriesEveryChoiceAndEscapedText) {
 }
 
 TEST(MqlDocuments, TerminalCaptureCarriesWindowsTradesAndTexts) {
-    const auto s = MetatraderCaptureSetting::FromXml(Document("terminal.whole"), Options());
+    const auto s = TerminalCaptureSetting::FromXml(Document("terminal.whole"), Options());
     ASSERT_TRUE(s);
     EXPECT_EQ(s->SaveFolder, u"D:\\Captures");
     EXPECT_TRUE(s->PrintDescription);

@@ -34,13 +34,13 @@ const char* kWorkedExample =
     "<T Time='2023.11.20 12:30:00' Content='Line one&#13;&#10;Line two'/></Texts>"
     "</MetatraderCaptureSetting>";
 
-MetatraderCaptureSetting WorkedExample(const Culture& culture) {
-    return *MetatraderCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(kWorkedExample)),
+TerminalCaptureSetting WorkedExample(const Culture& culture) {
+    return *TerminalCaptureSetting::FromXml(xml::ParseDocument(text::Utf8ToUtf16(kWorkedExample)),
                                               ReadOptions{culture, 32});
 }
 
 std::string ReportFile(const ReportFormat& format, const Culture& culture) {
-    MetatraderCaptureSetting setting = WorkedExample(culture);
+    TerminalCaptureSetting setting = WorkedExample(culture);
     return Utf8(ChartCapture::CombineReports(CursorText(format, setting.CursorTime, culture),
                                              TerminalReportDocument(format, culture, setting)));
 }

@@ -30,6 +30,20 @@ const Calls kKeystrokes = {
     "Windows.SendKeyMessage(21, 257, 39, 3243048961)", "Pump.ProcessPending()",
 };
 
+WindowCaptureOptions Maximised(uint32_t waitMs, bool forceRedraw) {
+    WindowCaptureOptions options;
+    options.maximize = true;
+    options.forceRedraw = forceRedraw;
+    options.waitAfterMaximizeMs = waitMs;
+    return options;
+}
+
+WindowCaptureOptions NotMaximisedYetAsked(uint32_t waitMs, bool forceRedraw) {
+    WindowCaptureOptions options = Maximised(waitMs, forceRedraw);
+    options.maximize = false;
+    return options;
+}
+
 Calls Join(std::initializer_list<Calls> parts) {
     Calls all;
     for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
@@ -43,7 +57,7 @@ TEST(WindowCapture, MaximisesRedrawsWaitsCopiesAndRestoresInThatOrder) {
     AddGrowingChart(platform, 1);
     platform.windows.windows[kArea].enabled = false;
 
-    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, true, 500, true);
+    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, Maximised(500, true));
 
     const Calls expected = Join({
         {"Windows.Parent(21)", "Windows.ShowState(20)", "Windows.Show(20, 3)", "Windows.Update(20)",
@@ -74,7 +88,7 @@ TEST(WindowCapture, GivesThePreviousShowStateBack) {
     for (const Case& c : cases) {
         RecordingPlatform platform;
         AddGrowingChart(platform, c.before);
-        CaptureWindowImage(platform.Services(), kArea, true, 0, false);
+        CaptureWindowImage(platform.Services(), kArea, Maximised(0, false));
         const Calls expected = Join({{"Windows.Parent(21)", "Windows.ShowState(20)", "Windows.Show(20, 3)",
                                       "Windows.Update(20)", "Pump.ProcessPending()", "Windows.ClientRect(21)",
                                       "Windows.ClientToScreen(21, 0, 0)", "Screen.Copy(8, 30, 800, 500)"},
@@ -88,7 +102,7 @@ TEST(WindowCapture, WithoutMaximisingTouchesNoWindowState) {
     // Redraw and wait are asked for, but only count with maximising.
     RecordingPlatform platform;
     AddGrowingChart(platform, 2);
-    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, false, 700, true);
+    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, NotMaximisedYetAsked(700, true));
     EXPECT_EQ(platform.log.calls, (Calls{"Windows.Parent(21)", "Windows.ClientRect(21)",
                                          "Windows.ClientToScreen(21, 0, 0)", "Screen.Copy(50, 60, 300, 200)"}));
     EXPECT_EQ(picture.Width(), 300);
@@ -99,7 +113,7 @@ TEST(WindowCapture, RestoresTheFrameWhenTheWaitOrTheCopyFails) {
     {
         RecordingPlatform platform;
         AddGrowingChart(platform, 2);
-        EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, true, 2147483648u, false), ArgumentError);
+        EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, Maximised(2147483648u, false)), ArgumentError);
         EXPECT_EQ(platform.log.Matching({"Pump.Wait", "Windows.Show(", "Screen"}),
                   (Calls{"Windows.Show(20, 3)", "Pump.WaitDispatching(2147483648)", "Windows.Show(20, 2)"}));
         EXPECT_EQ(platform.log.calls.back(), "Windows.Update(20)");
@@ -109,9 +123,9 @@ TEST(WindowCapture, RestoresTheFrameWhenTheWaitOrTheCopyFails) {
         AddGrowingChart(platform, 1);
         platform.log.FailAt("Screen.Copy", 1, 1, failure);
         if (failure == Failure::Error) {
-            EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, true, 0, false), Error);
+            EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, Maximised(0, false)), Error);
         } else {
-            EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, true, 0, false), std::bad_alloc);
+            EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, Maximised(0, false)), std::bad_alloc);
         }
         EXPECT_EQ(platform.windows.windows[kFrame].showState, 1u);
         EXPECT_EQ(platform.log.calls.back(), "Windows.Update(20)");
@@ -126,14 +140,14 @@ TEST(WindowCapture, GivesTheEnabledStateBackWhenAKeystrokeStepFails) {
     platform.pump.onPending = [&] {
         if (++pending == 3) throw Error("a window procedure failed");
     };
-    EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, true, 0, true), Error);
+    EXPECT_THROW(CaptureWindowImage(platform.Services(), kArea, Maximised(0, true)), Error);
     EXPECT_FALSE(platform.windows.windows[kArea].enabled);
     EXPECT_EQ(platform.windows.windows[kFrame].showState, 1u);
 }
 
 TEST(WindowCapture, AHandleThatNamesNoWindowGivesOneBlankPixel) {
     RecordingPlatform platform;
-    const image::Image picture = CaptureWindowImage(platform.Services(), 0, true, 0, false);
+    const image::Image picture = CaptureWindowImage(platform.Services(), 0, Maximised(0, false));
     ASSERT_EQ(picture.Width(), 1);
     ASSERT_EQ(picture.Height(), 1);
     EXPECT_EQ(picture.At(0, 0), 0u);
@@ -150,7 +164,7 @@ TEST(WindowCapture, EmptyClientAreasGiveOnePixelInThatDirection) {
     for (const Case& c : {Case{0, 40, 1, 40}, Case{40, 0, 40, 1}, Case{-5, -5, 1, 1}}) {
         RecordingPlatform platform;
         platform.AddChart(kRoot, kFrame, kArea, c.width, c.height, {100, 100});
-        const image::Image picture = CaptureWindowImage(platform.Services(), kArea, false, 0, false);
+        const image::Image picture = CaptureWindowImage(platform.Services(), kArea, WindowCaptureOptions{});
         EXPECT_EQ(picture.Width(), c.pictureWidth) << c.width << "x" << c.height;
         EXPECT_EQ(picture.Height(), c.pictureHeight) << c.width << "x" << c.height;
         EXPECT_EQ(picture.At(0, 0), 0u) << "nothing copied from an empty block";
@@ -161,7 +175,7 @@ TEST(WindowCapture, AChartDestroyedDuringTheWaitGivesOnePixel) {
     RecordingPlatform platform;
     AddGrowingChart(platform, 1);
     platform.pump.onWait = [&] { platform.windows.windows.clear(); };
-    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, true, 100, false);
+    const image::Image picture = CaptureWindowImage(platform.Services(), kArea, Maximised(100, false));
     EXPECT_EQ(picture.Width(), 1);
     EXPECT_EQ(picture.Height(), 1);
     EXPECT_EQ(platform.log.Matching({"Windows.Show("}), (Calls{"Windows.Show(20, 3)", "Windows.Show(20, 1)"}));

@@ -201,6 +201,11 @@ TEST(XmlReader, AgreesWithLibexpat) {
         "<?xml version='1.0'?><?xml-stylesheet href='x'?><a/>",
         "<a xml:lang='en'/>",
         "<a xmlns:xml='urn:wrong'/>",
+        // A binding hides an outer one of its prefix only within its element.
+        "<a xmlns:p='urn:1'><b xmlns:p='urn:2'><p:c/></b><p:d p:e='1'/></a>",
+        "<a xmlns='urn:1'><b xmlns=''><c/></b><d/></a>",
+        "<a><b xmlns:p='urn:1' p:x='1'/><c p:y='2'/></a>",
+        "<a><b xmlns:p='urn:1'><p:c/></b><p:d/></a>",
         "<a>&#0;</a>",
         "\n<a/>\n",
         "<a",

@@ -45,12 +45,15 @@ Parsed<int64_t> ParseInteger(std::u16string_view text, const Culture& culture, i
     text = TrimNumberWhiteSpace(text);
     const bool negative = ConsumeSign(text, culture);
     if (text.empty()) return {};
+    // Compared with constants: a division per digit is a library call in the
+    // 32-bit DLL, and a refused value may have millions of digits.
+    constexpr uint64_t kLargest = std::numeric_limits<uint64_t>::max();
     uint64_t magnitude = 0;
     bool overflow = false;
     for (char16_t c : text) {
         if (!IsDigit(c)) return {};
         const uint64_t digit = static_cast<uint64_t>(c - '0');
-        if (magnitude > (std::numeric_limits<uint64_t>::max() - digit) / 10) overflow = true;
+        if (magnitude > kLargest / 10 || (magnitude == kLargest / 10 && digit > kLargest % 10)) overflow = true;
         if (!overflow) magnitude = magnitude * 10 + digit;
     }
     constexpr uint64_t kMinimumMagnitude = uint64_t(1) << 63;

@@ -1,10 +1,12 @@
 #include "core/xml/xml_reader.h"
 
 #include "core/text/ascii_case.h"
-#include "core/text/utf.h"
+#include "core/text/excerpt.h"
 #include "core/xml/xml_chars.h"
 
 #include <cstdio>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace zerka::xml {
@@ -15,7 +17,7 @@ constexpr std::u16string_view kXmlNamespace = u"http://www.w3.org/XML/1998/names
 constexpr std::u16string_view kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
 constexpr char32_t kInvalidCodePoint = 0xFFFFFFFF;
 
-std::string Quote(std::u16string_view name) { return "\"" + text::Utf16ToUtf8(name) + "\""; }
+using text::QuotedExcerpt;
 
 bool IsAsciiLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
@@ -55,7 +57,9 @@ private:
     struct Binding {
         std::u16string_view prefix;  // empty for the default namespace
         std::u16string uri;
+        size_t hidden;  // the binding of the same prefix this one hides, or kNoBinding
     };
+    static constexpr size_t kNoBinding = SIZE_MAX;
 
     struct OpenElement {
         XmlElement* element;
@@ -149,7 +153,7 @@ private:
         const bool localStartsName =
             !local.empty() && (IsNameStartChar(local[0]) || (local[0] >= 0xD800 && local[0] <= 0xDBFF));
         if (prefix.empty() || !localStartsName || local.find(':') != std::u16string_view::npos) {
-            Fail("the name " + Quote(name) + " is not a valid qualified name", at);
+            Fail("the name " + QuotedExcerpt(name) + " is not a valid qualified name", at);
         }
         return {prefix, local};
     }
@@ -184,14 +188,14 @@ private:
         if (!ReadPseudoAttribute(u"version", value)) Fail("the XML declaration must give the version first");
         if (value.size() < 3 || value.substr(0, 2) != u"1." ||
             value.substr(2).find_first_not_of(u"0123456789") != std::u16string_view::npos) {
-            Fail("the XML version " + Quote(value) + " is not supported");
+            Fail("the XML version " + QuotedExcerpt(value) + " is not supported");
         }
         if (ReadPseudoAttribute(u"encoding", value)) {
             bool valid = !value.empty() && IsAsciiLetter(value[0]);
             for (char16_t c : value) {
                 valid = valid && (IsAsciiLetter(c) || IsDigit(c) || c == '.' || c == '_' || c == '-');
             }
-            if (!valid) Fail("the encoding name " + Quote(value) + " is not valid");
+            if (!valid) Fail("the encoding name " + QuotedExcerpt(value) + " is not valid");
         }
         if (ReadPseudoAttribute(u"standalone", value) && value != u"yes" && value != u"no") {
             Fail("standalone must be \"yes\" or \"no\"");
@@ -321,7 +325,7 @@ private:
         } else if (name == u"quot") {
             value = '"';
         } else {
-            Fail("the entity " + Quote(name) + " is not defined", at);
+            Fail("the entity " + QuotedExcerpt(name) + " is not defined", at);
         }
         if (out) out->push_back(value);
     }
@@ -364,10 +368,8 @@ private:
     }
 
     const std::u16string* LookUpPrefix(std::u16string_view prefix) const {
-        for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
-            if (binding->prefix == prefix) return &binding->uri;
-        }
-        return nullptr;
+        const auto innermost = inScope_.find(prefix);
+        return innermost == inScope_.end() ? nullptr : &bindings_[innermost->second].uri;
     }
 
     void DeclareNamespace(std::u16string_view prefix, const std::u16string& uri, size_t at) {
@@ -376,10 +378,27 @@ private:
         if (prefix == u"xml") {
             if (!isXmlUri) Fail("the prefix \"xml\" may not be bound to another namespace", at);
         } else if (isXmlUri || uri == kXmlnsNamespace) {
-            Fail("the reserved namespace " + Quote(uri) + " may not be bound to another prefix", at);
+            Fail("the reserved namespace " + QuotedExcerpt(uri) + " may not be bound to another prefix", at);
         }
-        if (!prefix.empty() && uri.empty()) Fail("the prefix " + Quote(prefix) + " may not be undeclared", at);
-        bindings_.push_back({prefix, uri});
+        if (!prefix.empty() && uri.empty()) {
+            Fail("the prefix " + QuotedExcerpt(prefix) + " may not be undeclared", at);
+        }
+        const auto innermost = inScope_.find(prefix);
+        bindings_.push_back({prefix, uri, innermost == inScope_.end() ? kNoBinding : innermost->second});
+        inScope_[prefix] = bindings_.size() - 1;
+    }
+
+    // Ends the bindings made after the first `count`, uncovering what they hid.
+    void KeepBindings(size_t count) {
+        while (bindings_.size() > count) {
+            const Binding& last = bindings_.back();
+            if (last.hidden == kNoBinding) {
+                inScope_.erase(last.prefix);
+            } else {
+                inScope_[last.prefix] = last.hidden;
+            }
+            bindings_.pop_back();
+        }
     }
 
     XmlName ResolveName(std::u16string_view qualifiedName, bool isAttribute, size_t at) const {
@@ -399,7 +418,7 @@ private:
         } else if (const std::u16string* uri = LookUpPrefix(prefix)) {
             name.namespaceUri = *uri;
         } else {
-            Fail("the prefix " + Quote(prefix) + " is not declared", at);
+            Fail("the prefix " + QuotedExcerpt(prefix) + " is not declared", at);
         }
         return name;
     }
@@ -409,14 +428,14 @@ private:
         if (keys.size() <= 8) {
             for (size_t i = 1; i < keys.size(); ++i) {
                 for (size_t j = 0; j < i; ++j) {
-                    if (keys[i] == keys[j]) Fail(what + Quote(raw[i].qualifiedName), raw[i].position);
+                    if (keys[i] == keys[j]) Fail(what + QuotedExcerpt(raw[i].qualifiedName), raw[i].position);
                 }
             }
             return;
         }
         std::unordered_set<Key> seen;
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (!seen.insert(keys[i]).second) Fail(what + Quote(raw[i].qualifiedName), raw[i].position);
+            if (!seen.insert(keys[i]).second) Fail(what + QuotedExcerpt(raw[i].qualifiedName), raw[i].position);
         }
     }
 
@@ -440,7 +459,7 @@ private:
                 empty = false;
                 break;
             }
-            if (AtEnd()) Fail("the start tag " + Quote(qualifiedName) + " is not closed", at);
+            if (AtEnd()) Fail("the start tag " + QuotedExcerpt(qualifiedName) + " is not closed", at);
             if (!spaced) Fail("white space is expected between attributes");
             RawAttribute attribute;
             attribute.position = pos_;
@@ -492,7 +511,9 @@ private:
         pos_ += 2;
         const std::u16string_view name = ReadName("an end tag needs an element name");
         if (name != open.name.qualifiedName) {
-            Fail("the end tag " + Quote(name) + " does not match the start tag " + Quote(open.name.qualifiedName), at);
+            Fail("the end tag " + QuotedExcerpt(name) + " does not match the start tag " +
+                     QuotedExcerpt(open.name.qualifiedName),
+                 at);
         }
         SkipSpace();
         Expect(u">", "the end tag is not closed with \">\"");
@@ -516,7 +537,9 @@ private:
         open.push_back({&root, bindings_.size()});
         if (ReadStartTag(root)) return;
         while (!open.empty()) {
-            if (AtEnd()) Fail("the element " + Quote(open.back().element->name.qualifiedName) + " is not closed");
+            if (AtEnd()) {
+                Fail("the element " + QuotedExcerpt(open.back().element->name.qualifiedName) + " is not closed");
+            }
             const char16_t c = text_[pos_];
             if (c == '&') {
                 ReadReference(nullptr);
@@ -524,7 +547,7 @@ private:
                 ReadCharacterData();
             } else if (StartsWith(u"</")) {
                 ReadEndTag(*open.back().element);
-                bindings_.resize(open.back().bindingCount);
+                KeepBindings(open.back().bindingCount);
                 open.pop_back();
             } else if (StartsWith(u"<!--")) {
                 ReadComment();
@@ -545,7 +568,7 @@ private:
                 if (!ReadStartTag(child)) {
                     open.push_back({&child, bindingCount});
                 } else {
-                    bindings_.resize(bindingCount);
+                    KeepBindings(bindingCount);
                 }
             }
         }
@@ -554,6 +577,9 @@ private:
     std::u16string_view text_;
     size_t pos_ = 0;
     std::vector<Binding> bindings_;
+    // Each prefix in force and its innermost binding: a look-up costs the
+    // same however many prefixes are declared.
+    std::unordered_map<std::u16string_view, size_t> inScope_;
     // Kept between start tags so their storage is reused.
     std::vector<RawAttribute> raw_;
     std::vector<std::u16string_view> written_;

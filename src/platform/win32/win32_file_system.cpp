@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "core/file_names.h"
-#include "core/text/utf.h"
+#include "core/text/excerpt.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_text.h"
@@ -61,13 +61,11 @@ size_t RootLength(const std::u16string& path) {
     return 0;
 }
 
-std::string Quoted(const std::u16string& path) { return "\"" + text::Utf16ToUtf8(path) + "\""; }
-
 void CreateOneFolder(const std::u16string& folder, const std::string& step) {
     const DWORD attributes = GetFileAttributesW(Wide(folder));
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return;
-        throw Error(step + " failed: " + Quoted(folder) + " is a file.");
+        throw Error(step + " failed: " + text::QuotedPath(folder) + " is a file.");
     }
     if (CreateDirectoryW(Wide(folder), nullptr)) return;
     const DWORD code = GetLastError();
@@ -148,7 +146,7 @@ bool Win32FileSystem::Exists(const std::u16string& path) {
 }
 
 void Win32FileSystem::CreateFolders(const std::u16string& path) {
-    const std::string step = "Creating the folder " + Quoted(path);
+    const std::string step = "Creating the folder " + text::QuotedPath(path);
     std::u16string folder = path;
     const size_t root = RootLength(folder);
     while (folder.size() > root && IsSeparator(folder.back())) folder.pop_back();
@@ -161,7 +159,7 @@ void Win32FileSystem::CreateFolders(const std::u16string& path) {
 }
 
 void Win32FileSystem::WriteNewFile(const std::u16string& path, const std::vector<uint8_t>& bytes) {
-    const std::string step = "Writing the file " + Quoted(path);
+    const std::string step = "Writing the file " + text::QuotedPath(path);
     TemporaryFile temporary(path, step);
     temporary.Write(bytes, step);
     temporary.MoveTo(path, step);

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_fonts.h"
 
 #include "core/text/ascii_case.h"
-#include "core/text/utf.h"
+#include "core/text/excerpt.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_text.h"
 
@@ -172,7 +172,7 @@ Font CreateGdiFont(const std::u16string& face, float points, int dpi, bool bold,
     const std::u16string resolved = ResolveGdiFace(face, text);
     const LOGFONTW request = FontRequest(resolved, points, dpi, bold);
     Font font(CreateFontIndirectW(&request));
-    if (!font) ThrowLastError("Creating the font " + text::Utf16ToUtf8(resolved));
+    if (!font) ThrowLastError("Creating the font " + text::Excerpt(resolved));
     return font;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_note_window.h"
 
+#include "core/text/excerpt.h"
 #include "core/text/utf.h"
 #include "platform/win32/win32_common_dialogs.h"
 #include "platform/win32/win32_controls.h"
@@ -127,7 +128,7 @@ std::u16string TextOf(HWND control) {
 
 void ApplyFont(NoteWindowState& state, const LOGFONTW& logFont, const platform::NoteFont& noteFont) {
     Font font(CreateFontIndirectW(&logFont));
-    if (!font) ThrowLastError("Creating the note's font " + text::Utf16ToUtf8(noteFont.family));
+    if (!font) ThrowLastError("Creating the note's font " + text::Excerpt(noteFont.family));
     SendMessageW(state.textBox, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
     state.textFont = std::move(font);
     state.logFont = logFont;

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_shell.h"
 
-#include "core/text/utf.h"
+#include "core/text/excerpt.h"
 #include "platform/win32/win32_error.h"
 #include "platform/win32/win32_handles.h"
 #include "platform/win32/win32_text.h"
@@ -62,8 +62,6 @@ void Execute(const std::u16string& file, const std::u16string* parameters, const
     KernelHandle process(request.hProcess);
 }
 
-std::string Quoted(const std::u16string& path) { return "\"" + text::Utf16ToUtf8(path) + "\""; }
-
 }  // namespace
 
 std::u16string Win32Shell::DesktopFolder() {
@@ -74,10 +72,12 @@ std::u16string Win32Shell::DesktopFolder() {
     return folder;
 }
 
-void Win32Shell::OpenDocument(const std::u16string& path) { Execute(path, nullptr, "Opening " + Quoted(path)); }
+void Win32Shell::OpenDocument(const std::u16string& path) {
+    Execute(path, nullptr, "Opening " + text::QuotedPath(path));
+}
 
 void Win32Shell::StartProgram(const std::u16string& program, const std::u16string& arguments) {
-    Execute(program, &arguments, "Starting " + Quoted(program));
+    Execute(program, &arguments, "Starting " + text::QuotedPath(program));
 }
 
 }  // namespace zerka::win32

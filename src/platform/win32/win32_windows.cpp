@@ -4,6 +4,12 @@
 
 namespace zerka::win32 {
 
+static_assert(platform::kShowMaximized == SW_SHOWMAXIMIZED);
+static_assert(platform::kKeyDown == WM_KEYDOWN && platform::kKeyUp == WM_KEYUP);
+static_assert(platform::kVirtualKeyLeft == VK_LEFT && platform::kVirtualKeyRight == VK_RIGHT);
+static_assert(platform::kRedrawInvalidate == RDW_INVALIDATE && platform::kRedrawAllChildren == RDW_ALLCHILDREN &&
+              platform::kRedrawUpdateNow == RDW_UPDATENOW);
+
 platform::WindowHandle Win32Windows::Parent(platform::WindowHandle window) {
     return ToWindowHandle(GetParent(ToHwnd(window)));
 }
@@ -13,8 +19,9 @@ platform::WindowHandle Win32Windows::Root(platform::WindowHandle window) {
 }
 
 uint32_t Win32Windows::ShowState(platform::WindowHandle window) {
+    // Prepared with its length, all else zero.
     WINDOWPLACEMENT placement{};
-    placement.length = 44;
+    placement.length = sizeof placement;
     GetWindowPlacement(ToHwnd(window), &placement);
     return placement.showCmd;
 }

@@ -14,11 +14,11 @@ namespace zerka::capture {
 // False when the root is no MetatraderCaptureSetting, the date choice was
 // declined, or the capture or delivery failed (after its message box).
 // Errors of reading the document and of the date range leave the call.
-bool CaptureMetatrader(const platform::Services& services, const settings::ReportFormat& format,
-                       std::u16string_view settingsXml);
+bool CaptureTerminal(const platform::Services& services, const settings::ReportFormat& format,
+                     std::u16string_view settingsXml);
 
 // The command's handler: the client's report format and s1; 0 or -1.
-int32_t CaptureMetatraderCommand(const platform::Services& services, settings::ReportFormatStore& formats,
-                                 const host::HandlerArgs& args);
+int32_t CaptureTerminalCommand(const platform::Services& services, settings::ReportFormatStore& formats,
+                               const host::HandlerArgs& args);
 
 }  // namespace zerka::capture

@@ -1,4 +1,4 @@
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 #include "capture_test_support.h"
 #include "core/error.h"
 #include "core/xml/xml_reader.h"
@@ -37,7 +37,7 @@ struct TerminalRun {
         const std::string document =
             "<MetatraderCaptureSetting Window='2' ChartDescriptionWindow='3' Symbol='EURUSD' " + attributes + ">" +
             children + "</MetatraderCaptureSetting>";
-        return CaptureMetatrader(platform.Services(), format, text::Utf8ToUtf16(document)) ? 0 : -1;
+        return CaptureTerminal(platform.Services(), format, text::Utf8ToUtf16(document)) ? 0 : -1;
     }
 
     RecordingPlatform platform;
@@ -217,11 +217,11 @@ TEST(CaptureMetatrader, ThePointerReturnsOnlyAfterTheCaptureFailureBox) {
 TEST(CaptureMetatrader, ErrorsOfReadingAndAnotherRoot) {
     TerminalRun run;
     EXPECT_THROW(run.Run("FileNameBase='a:b'"), ArgumentError);
-    EXPECT_THROW(CaptureMetatrader(run.platform.Services(), run.format, u"<MetatraderCaptureSetting>"), xml::XmlError);
+    EXPECT_THROW(CaptureTerminal(run.platform.Services(), run.format, u"<MetatraderCaptureSetting>"), xml::XmlError);
     EXPECT_THROW(run.Run("PrintDescription='true' ChartViewportStart='2023.11.21 00:00:00' "
                          "ChartViewportEnd='2023.11.20 00:00:00'"),
                  ArgumentError);
-    EXPECT_FALSE(CaptureMetatrader(run.platform.Services(), run.format, u"<ChartCaptureSetting Window='2'/>"));
+    EXPECT_FALSE(CaptureTerminal(run.platform.Services(), run.format, u"<ChartCaptureSetting Window='2'/>"));
     EXPECT_EQ(run.platform.log.Count("Screen.Copy"), 0);
     EXPECT_TRUE(run.platform.boxes.shown.empty());
 }
@@ -234,7 +234,7 @@ TEST(CaptureMetatrader, HandlerAnswersZeroEvenWhenOpeningFails) {
         u"<MetatraderCaptureSetting Window='2' SaveFolder='C:\\Shots' OpenImageAfterCapture='true'/>";
     host::HandlerArgs args;
     args.s1 = document.c_str();
-    EXPECT_EQ(CaptureMetatraderCommand(run.platform.Services(), formats, args), 0);
+    EXPECT_EQ(CaptureTerminalCommand(run.platform.Services(), formats, args), 0);
     ASSERT_EQ(run.platform.boxes.shown.size(), 1u);
     EXPECT_EQ(run.platform.boxes.shown[0].text.rfind(u"Failed to open the image or text file", 0), 0u);
     EXPECT_EQ(run.platform.files.written, std::vector<std::u16string>{kBase + u"-.png"});

@@ -1,4 +1,4 @@
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 
 #include "capture/capture_messages.h"
 #include "capture/description.h"
@@ -23,7 +23,7 @@ namespace zerka::capture {
 
 namespace {
 
-using settings::MetatraderCaptureSetting;
+using settings::TerminalCaptureSetting;
 
 // A window's client rectangle with both corners in screen coordinates.
 platform::Rect ClientRectOnScreen(platform::Windows& windows, platform::WindowHandle window) {
@@ -34,7 +34,7 @@ platform::Rect ClientRectOnScreen(platform::Windows& windows, platform::WindowHa
 }
 
 // Where the chart lies within the captured window's picture.
-platform::Rect ChartDescriptionArea(platform::Windows& windows, const MetatraderCaptureSetting& setting) {
+platform::Rect ChartDescriptionArea(platform::Windows& windows, const TerminalCaptureSetting& setting) {
     const platform::Rect chart = ClientRectOnScreen(windows, setting.ChartDescriptionWindow);
     const platform::Rect captured = ClientRectOnScreen(windows, setting.Window);
     const int64_t chartHeight = int64_t(chart.bottom) - chart.top;
@@ -46,7 +46,7 @@ platform::Rect ChartDescriptionArea(platform::Windows& windows, const Metatrader
 class TerminalCaptureRun {
 public:
     TerminalCaptureRun(const platform::Services& services, const settings::ReportFormat& format, const Culture& culture,
-                       const MetatraderCaptureSetting& setting, std::u16string descriptionDate)
+                       const TerminalCaptureSetting& setting, std::u16string descriptionDate)
         : services_(services),
           format_(format),
           culture_(culture),
@@ -66,7 +66,7 @@ private:
             cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
             report_ = TerminalReportDocument(format_, culture_, setting_);
             services_.cursor.MoveTo(platform::Point{0, 0});
-            picture_ = CaptureWindowImage(services_, setting_.Window, false, 0, false);
+            picture_ = CaptureWindowImage(services_, setting_.Window, WindowCaptureOptions{});
             if (setting_.PrintDescription) {
                 const DescriptionStyle style{
                     platform::FontSpec{setting_.ChartDescriptionFontName, setting_.ChartDescriptionFontSize, true},
@@ -110,7 +110,7 @@ private:
     const platform::Services& services_;
     const settings::ReportFormat& format_;
     const Culture& culture_;
-    const MetatraderCaptureSetting& setting_;
+    const TerminalCaptureSetting& setting_;
     const std::u16string descriptionDate_;
     platform::Point rememberedPointer_;
     DateTime captureTime_;
@@ -122,11 +122,11 @@ private:
 
 }  // namespace
 
-bool CaptureMetatrader(const platform::Services& services, const settings::ReportFormat& format,
-                       std::u16string_view settingsXml) {
+bool CaptureTerminal(const platform::Services& services, const settings::ReportFormat& format,
+                     std::u16string_view settingsXml) {
     const Culture culture = services.regional.CurrentCulture();
-    const std::optional<MetatraderCaptureSetting> setting =
-        MetatraderCaptureSetting::FromXml(xml::ParseDocument(settingsXml), settings::ReadOptions{culture});
+    const std::optional<TerminalCaptureSetting> setting =
+        TerminalCaptureSetting::FromXml(xml::ParseDocument(settingsXml), settings::ReadOptions{culture});
     if (!setting) return false;
     std::optional<std::u16string> descriptionDate =
         DescriptionDateFor(services, *setting, format.DateFormatText(), culture);
@@ -135,10 +135,10 @@ bool CaptureMetatrader(const platform::Services& services, const settings::Repor
     return run.Run();
 }
 
-int32_t CaptureMetatraderCommand(const platform::Services& services, settings::ReportFormatStore& formats,
-                                 const host::HandlerArgs& args) {
+int32_t CaptureTerminalCommand(const platform::Services& services, settings::ReportFormatStore& formats,
+                               const host::HandlerArgs& args) {
     const settings::ReportFormat format = formats.ForClient(args.clientHandle);
-    return CaptureMetatrader(services, format, host::InputText(args.s1)) ? 0 : -1;
+    return CaptureTerminal(services, format, host::InputText(args.s1)) ? 0 : -1;
 }
 
 }  // namespace zerka::capture
