@@ -3,7 +3,7 @@
 // command must have put everything back and said so exactly once.
 
 #include "capture/capture_charts.h"
-#include "capture/capture_metatrader.h"
+#include "capture/capture_terminal.h"
 #include "capture_test_support.h"
 #include "core/text/utf.h"
 #include "cultures.h"
@@ -169,7 +169,7 @@ std::function<bool(RecordingPlatform&)> TerminalRun(const std::string& attribute
             "PrintDescription='true' CursorTime='2024.03.05 13:45:00' " +
             attributes +
             "><Texts><T Time='2024.03.05 10:00:00' Content='Breakout'/></Texts></MetatraderCaptureSetting>";
-        return capture::CaptureMetatrader(platform.Services(), Configured(true), text::Utf8ToUtf16(document));
+        return capture::CaptureTerminal(platform.Services(), Configured(true), text::Utf8ToUtf16(document));
     };
 }
 
