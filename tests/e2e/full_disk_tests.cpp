@@ -7,7 +7,6 @@
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
 #include "terminal_standin.h"
-#include "test_text.h"
 #include "zerka_dll.h"
 
 #include <cstdio>
@@ -20,6 +19,12 @@ namespace {
 
 constexpr int kMostRuns = 200;
 const wchar_t kSaveFailure[] = L"Failed to save the capture to the file.";
+
+std::string Narrow(const std::wstring& text) {
+    std::string narrow;
+    for (wchar_t unit : text) narrow += unit < 128 ? static_cast<char>(unit) : '?';
+    return narrow;
+}
 
 class FullDisk {
 public:
@@ -65,29 +70,29 @@ public:
             const auto earlier = written_.find(name);
             if (earlier != written_.end()) {
                 if (bytes != earlier->second) {
-                    std::printf("FAIL: earlier capture %s changed\n", Utf8(name).c_str());
+                    std::printf("FAIL: earlier capture %s changed\n", Narrow(name).c_str());
                     ok = false;
                 }
             } else if (EndsWith(name, L".png")) {
                 const std::string defect = PngDefect(bytes);
                 if (!defect.empty()) {
-                    std::printf("FAIL: %s under a final name: %s\n", Utf8(name).c_str(), defect.c_str());
+                    std::printf("FAIL: %s under a final name: %s\n", Narrow(name).c_str(), defect.c_str());
                     ok = false;
                 }
             } else if (EndsWith(name, L".txt")) {
                 if (!report || bytes != *report) {
-                    std::printf("FAIL: report %s is not whole (%zu bytes)\n", Utf8(name).c_str(), bytes.size());
+                    std::printf("FAIL: report %s is not whole (%zu bytes)\n", Narrow(name).c_str(), bytes.size());
                     ok = false;
                 }
             } else {
-                std::printf("FAIL: left-over file %s (%zu bytes) takes the space\n", Utf8(name).c_str(),
+                std::printf("FAIL: left-over file %s (%zu bytes) takes the space\n", Narrow(name).c_str(),
                             bytes.size());
                 ok = false;
             }
         }
         for (const auto& [name, bytes] : written_) {
             if (EndsWith(name, L".png") && !PngDefect(bytes).empty()) {
-                std::printf("FAIL: capture %s that succeeded is not a whole PNG\n", Utf8(name).c_str());
+                std::printf("FAIL: capture %s that succeeded is not a whole PNG\n", Narrow(name).c_str());
                 ok = false;
             }
         }
@@ -140,16 +145,16 @@ bool SawOnlySaveFailure(MessageBoxWatcher& watcher, size_t before, const char* w
     const auto seen = watcher.Seen();
     if (seen.size() != before + 1) {
         std::printf("FAIL: %s showed %zu boxes, expected the save-failure box\n", what, seen.size() - before);
-        for (size_t i = before; i < seen.size(); ++i) std::printf("  box: %s\n", Utf8(seen[i].text).c_str());
+        for (size_t i = before; i < seen.size(); ++i) std::printf("  box: %s\n", Narrow(seen[i].text).c_str());
         return false;
     }
     const SeenMessageBox& box = seen.back();
     if (box.caption != L"Zerka" || box.text.rfind(kSaveFailure, 0) != 0) {
-        std::printf("FAIL: %s showed \"%s\" captioned \"%s\"\n", what, Utf8(box.text).c_str(),
-                    Utf8(box.caption).c_str());
+        std::printf("FAIL: %s showed \"%s\" captioned \"%s\"\n", what, Narrow(box.text).c_str(),
+                    Narrow(box.caption).c_str());
         return false;
     }
-    std::printf("%s: %s\n", what, Utf8(box.text).c_str());
+    std::printf("%s: %s\n", what, Narrow(box.text).c_str());
     return true;
 }
 
