@@ -94,14 +94,9 @@ private:
     std::thread thread_;
 };
 
-class Hostile : public DllTest {
+class Hostile : public ClientWithFolder {
 protected:
-    void SetUp() override {
-        DllTest::SetUp();
-        client = dll.OpenClient();
-        folder = MakeProcessFolder(L"zerka-hostile");
-    }
-    void TearDown() override { RemoveTree(folder); }
+    Hostile() : ClientWithFolder(L"zerka-hostile") {}
 
     void Run(const std::vector<Case>& cases) {
         static Watchdog watchdog(60000);
@@ -155,9 +150,6 @@ protected:
         const DWORD attributes = GetFileAttributesW(path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
-
-    int client = 0;
-    std::wstring folder;
 };
 
 // Cases that need the note commands.

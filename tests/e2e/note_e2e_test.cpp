@@ -7,6 +7,7 @@
 #include "message_box_watcher.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_note_window.h"
+#include "zerka_dll.h"
 
 #include <colordlg.h>
 #include <dlgs.h>

@@ -8,28 +8,15 @@
 namespace zerka::e2e {
 namespace {
 
-class UtilityCommands : public DllTest {
+class UtilityCommands : public ClientWithFolder {
 protected:
-    void SetUp() override {
-        DllTest::SetUp();
-        client = dll.OpenClient();
-        folder = MakeProcessFolder(L"zerka-utility");
-    }
-    void TearDown() override {
-        for (const std::wstring& path : created) {
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileW(path.c_str());
-            RemoveDirectoryW(path.c_str());
-        }
-        RemoveDirectoryW(folder.c_str());
-    }
+    UtilityCommands() : ClientWithFolder(L"zerka-utility") {}
 
     std::wstring NewFile(const std::wstring& name) {
         const std::wstring path = folder + name;
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         EXPECT_NE(file, INVALID_HANDLE_VALUE);
         CloseHandle(file);
-        created.push_back(path);
         return path;
     }
 
@@ -40,12 +27,6 @@ protected:
         call.io1 = io1;
         return dll.Send(command, call);
     }
-
-    bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-    int client = 0;
-    std::wstring folder;
-    std::vector<std::wstring> created;
 };
 
 TEST_F(UtilityCommands, SetClipboardTextStaysOnClipboardAndSkipsEmptyText) {
@@ -97,7 +78,6 @@ TEST_F(UtilityCommands, DeleteFileFailsWhereTheFileCannotGo) {
 
     const std::wstring subfolder = folder + L"sub";
     CreateDirectoryW(subfolder.c_str(), nullptr);
-    created.push_back(subfolder);
     EXPECT_EQ(Send(L"DeleteFile", subfolder), -1);
     EXPECT_TRUE(Exists(subfolder));
 

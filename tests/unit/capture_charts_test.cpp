@@ -471,8 +471,8 @@ TEST(CaptureCharts, ASaveFailureIsShownAndFilesWrittenBeforeItStay) {
         {"out of memory while writing", "SaveFolder='C:\\Shots' SaveMode='2'",
          [](RecordingPlatform& p) { p.log.FailAt("Files.WriteNewFile", 1, 1, Failure::OutOfMemory); },
          u"There was not enough memory to complete the command.", 0},
-        {"clipboard held all along", "SaveFolder='{Clipboard}'",
-         [](RecordingPlatform& p) { p.log.FailAlways("Clipboard.Replace"); }, u"Clipboard.Replace failed", 0},
+        {"clipboard held all along", "SaveFolder='{Clipboard}'", [](RecordingPlatform& p) { p.clipboard.held = true; },
+         u"OpenClipboard failed: another program holds the clipboard.", 0},
     };
     for (const Case& c : cases) {
         ChartRun run;
