@@ -6,7 +6,7 @@
 #include "bench_timing.h"
 #include "core/xml/xml_reader.h"
 #include "settings/capture_settings.h"
-#include "zerka_exports.h"
+#include "zerka_dll.h"
 
 #include <windows.h>
 
@@ -123,17 +123,16 @@ struct Refusal {
     int textLength;
 };
 
-Refusal RefusalMs(zerka::e2e::CommandFunction command, int client, BoxCloser& boxes, const std::wstring& document) {
+Refusal RefusalMs(const zerka::e2e::ZerkaDll& dll, int client, BoxCloser& boxes, const std::wstring& document) {
     std::vector<double> times;
     int textLength = -1;
+    zerka::e2e::Call call;
+    call.client = client;
+    call.s1 = document.c_str();
     for (int run = 0; run < 3; ++run) {
-        wchar_t so1[16], so2[16], so3[16];
-        int io1 = 0, io2 = 0, io3 = 0;
-        double do1 = 0, do2 = 0, do3 = 0;
         const auto start = Clock::now();
         boxes.Expect(start);
-        const int result = command(L"CaptureCharts", client, document.c_str(), nullptr, nullptr, 16, 16, 16, 0, 0, 0,
-                                   so1, so2, so3, &io1, &io2, &io3, &do1, &do2, &do3);
+        const int result = dll.Send(L"CaptureCharts", call);
         const BoxCloser::Seen seen = boxes.Result();
         if (result != -1 || seen.milliseconds < 0) std::printf("the document was not refused with a box\n");
         times.push_back(seen.milliseconds);
@@ -150,18 +149,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) sizes.push_back(std::strtoul(argv[i], nullptr, 10));
     if (sizes.empty()) sizes = {1, 4, 16};
 
-    HMODULE dll = LoadLibraryW(L"ZerkaExtension.dll");
-    auto command = dll ? reinterpret_cast<zerka::e2e::CommandFunction>(
-                             reinterpret_cast<void*>(GetProcAddress(dll, zerka::e2e::kCommandExport)))
-                       : nullptr;
-    if (!command) {
-        std::printf("ZerkaExtension.dll or its command export not found\n");
+    const zerka::e2e::ZerkaDll& dll = zerka::e2e::ZerkaDll::Instance();
+    if (!dll.Loaded()) {
+        std::printf("ZerkaExtension.dll or its exports not found\n");
         return 1;
     }
-    const int client = command(L"Kx7QvRm2ZtWpH4nJcY8dLgBfS", 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
-                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const int client = dll.OpenClient();
     BoxCloser boxes;
-    RefusalMs(command, client, boxes, L"<ChartCaptureSetting SaveMode='x'/>");  // warm up the box
+    RefusalMs(dll, client, boxes, L"<ChartCaptureSetting SaveMode='x'/>");  // warm up the box
 
     // Each refused document of N characters, and the accepted one of the same
     // size and shape whose reading it is compared with.
@@ -184,7 +179,7 @@ int main(int argc, char** argv) {
         std::printf("N = %zu M characters\n", mega);
         for (const Kind& kind : kinds) {
             const double accepted = AcceptedReadMs(kind.accepted(n));
-            const Refusal refusal = RefusalMs(command, client, boxes, kind.refused(n));
+            const Refusal refusal = RefusalMs(dll, client, boxes, kind.refused(n));
             std::printf("  %-43s call to box %7.1f ms, box text %d characters; accepted read %7.1f ms: ratio %.2f",
                         kind.name, refusal.milliseconds, refusal.textLength, accepted, refusal.milliseconds / accepted);
             if (mega == 16) std::printf(" (target at most %.0f)", kTargetRatio);

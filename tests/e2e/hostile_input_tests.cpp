@@ -615,7 +615,7 @@ TEST_F(HostileCapture, HugeValuesAreQuotedByTheirFirstCharacters) {
         EXPECT_EQ(Send(row.command, row.document), kReportedError);
         const auto seen = watcher.Seen();
         ASSERT_EQ(seen.size(), before + 1);
-        EXPECT_EQ(seen.back().text, row.text) << Narrow(seen.back().text.substr(0, 200));
+        EXPECT_EQ(seen.back().text, row.text) << Utf8(seen.back().text.substr(0, 200));
     }
 }
 
