@@ -18,12 +18,10 @@ HWND ToWindow(platform::WindowHandle handle) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
 }
 
-// The window sized and placed as the request asks, then given its text,
-// before it is shown.
-void Prepare(NoteWindow& window, const platform::NoteRequest& request) {
+// The window sized and placed as the request asks, before it is shown.
+void Place(NoteWindow& window, const platform::NoteRequest& request) {
     window.SetTextBoxSize(request.width, request.height);
     window.SetTextBoxScreenLocation({request.location.x, request.location.y});
-    window.SetText(request.look.text);
 }
 
 platform::NoteResult ResultOf(NoteWindow& window, platform::NoteOutcome outcome) {
@@ -64,7 +62,7 @@ platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request)
     // Modal over whatever window of this thread is active, as a dialog
     // shown without an owner is.
     NoteWindow window(request.look, GetActiveWindow());
-    Prepare(window, request);
+    Place(window, request);
     const RECT screen{request.targetScreen.left, request.targetScreen.top, request.targetScreen.right,
                       request.targetScreen.bottom};
     return ResultOf(window, window.ShowModal(screen));
@@ -72,7 +70,7 @@ platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request)
 
 platform::NoteResult Win32NoteEditor::Render(const platform::NoteRequest& request) {
     NoteWindow window(request.look, nullptr);
-    Prepare(window, request);
+    Place(window, request);
     window.RenderUnseen();
     platform::NoteResult result = ResultOf(window, platform::NoteOutcome::Accepted);
     // NOTE: The window system keeps window coordinates within 16 bits, so a

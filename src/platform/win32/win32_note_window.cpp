@@ -430,18 +430,20 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     state.windowBrush.Reset(CreateSolidBrush(kSilver));
     if (!state.windowBrush) ThrowLastError("Creating the note window's back colour brush");
     state.windowClass = std::make_unique<WindowClass>(L"ZerkaNote", NoteWindowProcedure, state.windowBrush.Get());
-    // Fonts are looked up before the lock: other notes wait only for windows.
+    const std::lock_guard<std::mutex> lock(CreationLock());
     MakeButtonFonts(state);
     platform::NoteFont font = look.font;
     font.family = ResolveGdiFace(look.font.family);
     const LOGFONTW logFont = FontRequest(font.family, font.sizePoints, state.dpi, font.bold, font.italic);
-    {
-        const std::lock_guard<std::mutex> lock(CreationLock());
-        CreateWindowAndControls(state, owner);
-    }
+    CreateWindowAndControls(state, owner);
     ApplyFont(state, logFont, font);
     ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
     LayOut(state);
+    // NOTE: Wine's EDIT drops a text of megabytes given with the window, and
+    // lays its whole text out again on every change of font: the text comes
+    // last. Font lookups and the text setting stay under this lock: outside
+    // it, notes rendered on several threads at once crashed the process.
+    if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
 }
 
 NoteWindow::~NoteWindow() = default;
@@ -449,12 +451,6 @@ NoteWindow::~NoteWindow() = default;
 HWND NoteWindow::Handle() const { return state_->window.Get(); }
 
 void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
-
-void NoteWindow::SetText(const std::u16string& text) {
-    // NOTE: Wine's EDIT drops a text of megabytes given with the window; set
-    // after creation, it keeps it.
-    if (!SetWindowTextW(state_->textBox, Wide(text))) ThrowLastError("Setting the note's text");
-}
 
 POINT NoteWindow::TextBoxScreenLocation() const {
     RECT box{};

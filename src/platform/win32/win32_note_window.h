@@ -18,9 +18,8 @@ struct NoteWindowState;
 
 class NoteWindow {
 public:
-    // Builds the window hidden, with the note's font and colours and an empty
-    // text box, owned by `owner` when that is a window. Raises with the
-    // failed step.
+    // Builds the window hidden, with the note's text, font and colours, owned
+    // by `owner` when that is a window. Raises with the failed step.
     NoteWindow(const platform::NoteLook& look, HWND owner);
     ~NoteWindow();
     NoteWindow(const NoteWindow&) = delete;
@@ -29,9 +28,6 @@ public:
     // Makes the text area width x height by resizing the window; the
     // window's minimum size may keep it larger.
     void SetTextBoxSize(int width, int height);
-    // Gives the text box its text, whole. The system lays a long text out
-    // again on every change of size or font: set it once the window has both.
-    void SetText(const std::u16string& text);
     // The text area's top-left corner on screen; setting it moves the window.
     POINT TextBoxScreenLocation() const;
     void SetTextBoxScreenLocation(POINT location);
