@@ -99,25 +99,34 @@ class StandIn : public ::testing::Test {};
 class CaptureCharts : public CaptureTest {};
 
 // The fixture itself: the screen shows the pixels the tests expect, in the
-// normal and the maximised state, before any capture is trusted to them.
+// normal and the maximised state and back, before any capture is trusted to
+// them; a chart painting from a ready bitmap shows the one of its current size.
 TEST_F(StandIn, ScreenShowsTheKnownPixels) {
     const std::vector<ChartSpec> charts = {
         {ChartLook::Pattern, RGB(0x20, 0x11, 0x22)},
         {ChartLook::BusyTop, RGB(0x60, 0x33, 0x44)},
         {ChartLook::Solid, RGB(0xA0, 0x55, 0x66)},
+        {ChartLook::BusyTop, RGB(0x80, 0x77, 0x88), L"EURUSD", L"H1", ChartPainting::ReadyBitmap},
     };
     TerminalStandin standin(charts, kClientSize);
-    for (size_t i = 0; i < standin.ChartCount(); ++i) {
+    const auto expectNormal = [&](size_t i, const std::wstring& when) {
         const DecodedPng normal = ScreenPicture(standin.DrawingArea(i));
-        ExpectChartAt(normal, {0, 0}, {normal.width, normal.height}, standin.Spec(i), L"normal chart");
+        ExpectChartAt(normal, {0, 0}, {normal.width, normal.height}, standin.Spec(i), when + L"normal chart");
+    };
+    for (size_t i = 0; i < standin.ChartCount(); ++i) expectNormal(i, L"");
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        ShowWindow(standin.ChartFrame(i), SW_MAXIMIZE);
+        UpdateWindow(standin.ChartFrame(i));
+        standin.PumpMessages();
+        const DecodedPng maximised = ScreenPicture(standin.DrawingArea(i));
+        EXPECT_EQ(maximised.width, standin.MdiClientSize().cx);
+        EXPECT_EQ(maximised.height, standin.MdiClientSize().cy);
+        ExpectChartAt(maximised, {0, 0}, kClientSize, standin.Spec(i), L"maximised chart");
+        ShowWindow(standin.ChartFrame(i), SW_RESTORE);
+        UpdateWindow(standin.ChartFrame(i));
+        standin.PumpMessages();
+        expectNormal(i, L"restored ");
     }
-    ShowWindow(standin.ChartFrame(1), SW_MAXIMIZE);
-    UpdateWindow(standin.ChartFrame(1));
-    standin.PumpMessages();
-    const DecodedPng maximised = ScreenPicture(standin.DrawingArea(1));
-    EXPECT_EQ(maximised.width, standin.MdiClientSize().cx);
-    EXPECT_EQ(maximised.height, standin.MdiClientSize().cy);
-    ExpectChartAt(maximised, {0, 0}, kClientSize, standin.Spec(1), L"maximised chart");
 }
 
 // The tests' readers of PNG files and clipboard bitmaps see what Windows itself
