@@ -3,6 +3,7 @@
 #include "capture/background_png_encoder.h"
 #include "capture/capture_messages.h"
 #include "capture/clipboard_delivery.h"
+#include "capture/composing_canvas.h"
 #include "capture/description.h"
 #include "capture/description_date.h"
 #include "capture/open_with_application.h"
@@ -12,7 +13,6 @@
 #include "capture/report.h"
 #include "capture/run_files.h"
 #include "capture/window_capture.h"
-#include "core/image/composition.h"
 #include "core/image/png_writer.h"
 #include "core/text/utf.h"
 #include "core/xml/xml_reader.h"
@@ -62,9 +62,16 @@ public:
         if (!setting_.Targets.empty()) firstSymbol_ = setting_.Targets.front().Symbol;
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
         owner_ = setting_.Targets.empty() ? 0 : services_.windows.Root(setting_.Targets.front().Window);
-        if (setting_.SaveMode == SaveMode::OneFilePerChart) encoder_.emplace(&EncodeWithDefaults);
+        switch (setting_.SaveMode) {
+            case SaveMode::OneFilePerChart: encoder_.emplace(&EncodeWithDefaults); break;
+            case SaveMode::SingleFileVertical: canvas_.emplace(CanvasLayout::Stacked, setting_.Targets.size()); break;
+            case SaveMode::SingleFileLeftToRightTopToBottom:
+                canvas_.emplace(CanvasLayout::Grid, setting_.Targets.size());
+                break;
+        }
         blankPicture_ = [this](int32_t width, int32_t height) {
-            return encoder_ ? encoder_->Blank(width, height) : image::Image(width, height);
+            if (encoder_) return encoder_->Blank(width, height);
+            return canvas_ ? canvas_->Blank(width, height) : image::Image(width, height);
         };
     }
 
@@ -111,6 +118,10 @@ private:
                 setting_.ChartDescriptionColor, target.Background};
             DrawChartDescription(services_.text, picture, descriptionDate_ + u" " + target.TimeframeText, style, area);
         }
+        if (canvas_) {
+            canvas_->Add(std::move(picture));
+            return;
+        }
         pictures_.push_back(std::move(picture));
         if (!encoder_) return;
         // Charts of one terminal are maximised to the same size, so the next
@@ -122,6 +133,7 @@ private:
 
     void ReleasePictures() {
         encoder_.reset();  // first: its worker may be reading a picture
+        canvas_.reset();
         pictures_.clear();
         pictures_.shrink_to_fit();
     }
@@ -145,10 +157,8 @@ private:
                 }
                 return true;
             case SaveMode::SingleFileVertical:
-                DeliverComposed(image::StackVertically(pictures_), folder, stem);
-                return true;
             case SaveMode::SingleFileLeftToRightTopToBottom:
-                DeliverComposed(image::ComposeGrid(pictures_), folder, stem);
+                DeliverComposed(canvas_->Finish(), folder, stem);
                 return true;
         }
         return false;
@@ -233,7 +243,8 @@ private:
     std::u16string cursorText_;
     platform::WindowHandle owner_ = 0;
     std::optional<ChartReportDocument> report_;
-    std::vector<image::Image> pictures_;
+    std::vector<image::Image> pictures_;           // of the runs that deliver each chart apart
+    std::optional<ComposingCanvas> canvas_;        // of the runs that deliver one picture
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
     BlankPictureSource blankPicture_;
 };
