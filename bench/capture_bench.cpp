@@ -415,10 +415,11 @@ int wmain() {
         {"charts that paint from a ready bitmap: the dark scheme", ReadyCharts(ChartLook::Candles, RGB(0, 0, 0)),
          "<= 0.30"},
     };
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
-    std::printf("charts of %ldx%ld, %lu processors, the median of %d rounds each\n", kChartSize.cx, kChartSize.cy,
-                system.dwNumberOfProcessors, kRounds);
+    // The processors this process may run on, which taskset narrows.
+    DWORD_PTR processMask = 0, systemMask = 0;
+    GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);
+    std::printf("charts of %ldx%ld, %d processors, the median of %d rounds each\n", kChartSize.cx, kChartSize.cy,
+                __builtin_popcountll(processMask), kRounds);
     for (const Scenario& scenario : scenarios) Run(zerka, scenario, folder, png);
 
     for (const zerka::e2e::SeenMessageBox& box : watcher.Seen()) {
