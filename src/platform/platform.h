@@ -3,6 +3,7 @@
 // platform/win32 implements them for real; tests pass recording doubles.
 // Window handles are opaque integers here; 0 names no window.
 
+#include "core/concurrency/workers.h"
 #include "core/culture/culture.h"
 #include "core/date_time.h"
 
@@ -275,6 +276,7 @@ struct Services {
     Dialogs& dialogs;
     Regional& regional;
     NoteEditor& noteEditor;
+    concurrency::Workers& workers;
 };
 
 }  // namespace zerka::platform

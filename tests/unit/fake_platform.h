@@ -79,7 +79,7 @@ struct FakePlatform {
     platform::Services Services() {
         return {others.windows, others.pump,  others.screen,  others.cursor,   others.clock,
                 files,          clipboard,    others.shell,   messageBoxes,    others.text,
-                others.dialogs, regional,     noteEditor};
+                others.dialogs, regional,     noteEditor,      others.workers};
     }
 };
 
