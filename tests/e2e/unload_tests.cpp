@@ -1,7 +1,10 @@
 // The DLL loaded, used for a capture and unloaded again, many times in one
 // process, as a terminal does when a program is removed and attached again:
-// no crash (no callback of the DLL may run once it is gone), and neither the
-// process's handles nor its threads grow from round to round.
+// no crash (no callback of the DLL may run once it is gone), no thread left
+// behind, and no handle beyond what loading and unloading alone leave.
+// NOTE: under Wine every load and unload of a DLL that links the MinGW thread
+// runtime statically leaves two handles behind, whatever the DLL does; the
+// rounds that only load and unload measure that share.
 
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
@@ -18,14 +21,21 @@
 namespace zerka::e2e {
 namespace {
 
-constexpr int kRounds = 20;
+constexpr int kRounds = 200;
 // Rounds before the level is taken: the system's thread pool and caches settle.
 constexpr int kWarmUpRounds = 10;
-constexpr DWORD kHandleTolerance = 10;
+constexpr double kHandleTolerance = 10;
 constexpr DWORD kThreadTolerance = 4;
 
-// One round: load, one multi-chart capture to files, unload. True when the
-// capture succeeded and the module is gone afterwards.
+bool LoadUnload() {
+    HMODULE module = LoadLibraryW(L"ZerkaExtension.dll");
+    if (!module) return false;
+    FreeLibrary(module);
+    return true;
+}
+
+// One round: load, a capture to a file, unload. True when the capture
+// succeeded.
 bool LoadCaptureUnload(const std::wstring& document, const std::wstring& folder) {
     HMODULE module = LoadLibraryW(L"ZerkaExtension.dll");
     if (!module) return false;
@@ -56,19 +66,26 @@ TEST(Unload, HundredsOfLoadCaptureUnloadRoundsNeitherCrashNorLeak) {
 
     int failures = 0;
     for (int round = 0; round < kWarmUpRounds; ++round) failures += !LoadCaptureUnload(document, folder);
-    const DWORD handles = KernelHandleCount();
     const DWORD threads = ThreadCount();
+
+    const DWORD beforeLoads = KernelHandleCount();
+    for (int round = 0; round < kRounds; ++round) failures += !LoadUnload();
+    const DWORD beforeCaptures = KernelHandleCount();
     const DWORD start = GetTickCount();
     for (int round = 0; round < kRounds; ++round) failures += !LoadCaptureUnload(document, folder);
-    std::printf("%d rounds in %lu ms; handles %lu -> %lu, threads %lu -> %lu\n", kRounds,
-                static_cast<unsigned long>(GetTickCount() - start), static_cast<unsigned long>(handles),
-                static_cast<unsigned long>(KernelHandleCount()), static_cast<unsigned long>(threads),
-                static_cast<unsigned long>(ThreadCount()));
+    const DWORD elapsed = GetTickCount() - start;
+    const DWORD after = KernelHandleCount();
+    const double loadsGrowth = static_cast<double>(beforeCaptures) - beforeLoads;
+    const double capturesGrowth = static_cast<double>(after) - beforeCaptures;
+    std::printf("%d rounds of load and unload: handles grew by %.0f; %d rounds with a capture, in %lu ms: by %.0f;"
+                " threads %lu after warm-up, %lu at the end\n",
+                kRounds, loadsGrowth, kRounds, static_cast<unsigned long>(elapsed), capturesGrowth,
+                static_cast<unsigned long>(threads), static_cast<unsigned long>(ThreadCount()));
 
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(GetModuleHandleW(L"ZerkaExtension.dll"), nullptr) << "still loaded after the last round";
-    EXPECT_LE(KernelHandleCount(), handles + kHandleTolerance) << "handles after warm-up: " << handles;
-    EXPECT_LE(ThreadCount(), threads + kThreadTolerance) << "threads after warm-up: " << threads;
+    EXPECT_LE(capturesGrowth, loadsGrowth + kHandleTolerance);
+    EXPECT_LE(ThreadCount(), threads + kThreadTolerance);
     EXPECT_TRUE(watcher.Seen().empty());
     RemoveTree(folder);
 }

@@ -182,6 +182,8 @@ std::vector<PictureCase> EdgePictures() {
     cases.push_back({"20000x1 noise", Noise(20000, 1, 2)});
     cases.push_back({"20000x3 flat", Image(20000, 3, 0xFF336699u)});
     cases.push_back({"odd 333x257 noise", Noise(333, 257, 3)});
+    // more bands of colours than a palette holds than there are threads
+    cases.push_back({"odd 1001x999 noise", Noise(1001, 999, 4)});
     cases.push_back({"odd 1001x777 flat", Image(1001, 777, 0xFFFEFDFCu)});
     cases.push_back({"900x1300 chart and gradient", ChartAndGradient(900, 1300)});
     // a row longer than a strip: every strip a single row

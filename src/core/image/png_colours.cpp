@@ -20,8 +20,9 @@ class ColourSet {
 public:
     ColourSet() { used_.fill(false); }
 
-    // False once the set holds kTooMany colours.
+    // False once the set holds kTooMany colours; a full set takes no more.
     bool Add(uint32_t colour) {
+        if (Full()) return false;
         size_t slot = ColourSlot(colour, kSlots);
         while (used_[slot]) {
             if (keys_[slot] == colour) return true;
@@ -67,7 +68,10 @@ public:
         }
         std::lock_guard<std::mutex> lock(mutex_);
         for (uint32_t colour : mine.Colours()) {
-            if (!all_.Add(colour)) tooMany_ = true;
+            if (!all_.Add(colour)) {
+                tooMany_ = true;
+                break;
+            }
         }
     }
 

@@ -8,96 +8,58 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <stdexcept>
 
 namespace zerka::image::png {
 namespace {
 
-// What the workers share: the next strip to take, each strip's filter once
-// chosen (the next strip's dictionary needs it), and the first failure.
+// Two passes over the strips, each spread over the workers, which take the
+// strips in turn: first every strip's filter is chosen, then every strip is
+// deflated, its dictionary filtered as the strips before it are. The end of
+// the first pass is the only hand-off between the workers.
 class StripWork {
 public:
     StripWork(const Image& picture, const PixelFormat& format, const StripPlan& plan)
-        : picture_(picture), format_(format), plan_(plan), filters_(static_cast<size_t>(plan.count), kUnknown),
+        : picture_(picture), format_(format), plan_(plan), filters_(static_cast<size_t>(plan.count)),
           results_(static_cast<size_t>(plan.count)) {}
 
-    // One worker: takes strips until none is left or one has failed. Raises
-    // nothing: the first failure waits for RethrowFailure.
-    void Run();
-    void RethrowFailure() {
-        if (failure_) std::rethrow_exception(failure_);
+    void ChooseFilters(concurrency::Workers& workers, int threads) {
+        RunOverStrips(workers, threads, [this](StripEncoder& encoder, int32_t strip) {
+            filters_[static_cast<size_t>(strip)] = encoder.ChooseFilter(strip);
+        });
     }
+
+    void Encode(concurrency::Workers& workers, int threads) {
+        const FilterOf filterOf = [this](int32_t strip) { return filters_[static_cast<size_t>(strip)]; };
+        RunOverStrips(workers, threads, [this, &filterOf](StripEncoder& encoder, int32_t strip) {
+            results_[static_cast<size_t>(strip)] = encoder.Encode(strip, filters_[static_cast<size_t>(strip)], filterOf);
+        });
+    }
+
     std::vector<StripResult>& Results() { return results_; }
 
 private:
-    static constexpr int kUnknown = -1;
-
-    void Publish(int32_t strip, StripFilter filter);
-    StripFilter WaitForFilter(int32_t strip);
-    bool Failed();
-    void Fail(std::exception_ptr failure);
+    // Each worker takes strips until none is left or one has failed.
+    template <typename StripStep>
+    void RunOverStrips(concurrency::Workers& workers, int threads, const StripStep& step) {
+        std::atomic<int32_t> next{0};
+        std::atomic<bool> failed{false};
+        concurrency::RunOnWorkers(workers, threads, [&] {
+            try {
+                StripEncoder encoder(picture_, format_, plan_);
+                for (int32_t strip; !failed && (strip = next.fetch_add(1)) < plan_.count;) step(encoder, strip);
+            } catch (...) {
+                failed = true;
+                throw;
+            }
+        });
+    }
 
     const Image& picture_;
     const PixelFormat& format_;
     const StripPlan plan_;
-    std::atomic<int32_t> next_{0};
-    std::mutex mutex_;
-    std::condition_variable filterChosen_;
-    std::vector<int> filters_;
-    bool failed_ = false;
-    std::exception_ptr failure_;
+    std::vector<StripFilter> filters_;
     std::vector<StripResult> results_;
 };
-
-void StripWork::Run() {
-    try {
-        StripEncoder encoder(picture_, format_, plan_);
-        const FilterOf filterOf = [this](int32_t strip) { return WaitForFilter(strip); };
-        for (;;) {
-            const int32_t strip = next_.fetch_add(1);
-            if (strip >= plan_.count || Failed()) return;
-            const StripFilter filter = encoder.ChooseFilter(strip);
-            Publish(strip, filter);
-            results_[static_cast<size_t>(strip)] = encoder.Encode(strip, filter, filterOf);
-        }
-    } catch (...) {
-        Fail(std::current_exception());
-    }
-}
-
-void StripWork::Publish(int32_t strip, StripFilter filter) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        filters_[static_cast<size_t>(strip)] = static_cast<int>(filter);
-    }
-    filterChosen_.notify_all();
-}
-
-// Strips are taken in order and each publishes its filter before waiting for
-// any other, so the strip waited for is always making progress.
-StripFilter StripWork::WaitForFilter(int32_t strip) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    filterChosen_.wait(lock, [&] { return failed_ || filters_[static_cast<size_t>(strip)] != kUnknown; });
-    if (failed_) throw std::runtime_error("another strip failed");
-    return static_cast<StripFilter>(filters_[static_cast<size_t>(strip)]);
-}
-
-bool StripWork::Failed() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failed_;
-}
-
-void StripWork::Fail(std::exception_ptr failure) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!failed_) failure_ = failure;
-        failed_ = true;
-    }
-    filterChosen_.notify_all();
-}
 
 // On one thread, strips buy nothing: one zlib stream of unfiltered rows at
 // level 6 with zlib's own tuning, as GDI+ writes them, is as small as GDI+'s
@@ -131,8 +93,9 @@ std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, const PixelF
     }
     const StripPlan plan = PlanStrips(picture, format);
     StripWork work(picture, format, plan);
-    concurrency::RunOnWorkers(workers, std::min(threads, plan.count), [&work] { work.Run(); });
-    work.RethrowFailure();
+    const int used = std::min(threads, plan.count);
+    work.ChooseFilters(workers, used);
+    work.Encode(workers, used);
 
     std::vector<StripResult>& results = work.Results();
     std::vector<std::vector<uint8_t>> pieces;

@@ -37,7 +37,7 @@ struct StripResult {
     size_t size = 0;  // how many filtered bytes the strip has
 };
 
-// The filter chosen for an earlier strip; may wait until it is chosen.
+// The filter chosen for an earlier strip.
 using FilterOf = std::function<StripFilter(int32_t strip)>;
 
 // One worker's strip encoding, with its buffers kept from strip to strip.

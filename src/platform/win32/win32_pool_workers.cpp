@@ -1,7 +1,5 @@
 #include "platform/win32/win32_pool_workers.h"
 
-#include <windows.h>
-
 namespace zerka::win32 {
 namespace {
 
@@ -17,11 +15,12 @@ HMODULE ThisModule() {
     return module;
 }
 
-// A callback environment of the default pool that pins this module.
+// A callback environment of the pool that pins this module.
 class PinningEnvironment {
 public:
-    PinningEnvironment() {
+    explicit PinningEnvironment(PTP_POOL pool) {
         InitializeThreadpoolEnvironment(&environment_);
+        if (pool) SetThreadpoolCallbackPool(&environment_, pool);
         if (HMODULE module = ThisModule()) SetThreadpoolCallbackLibrary(&environment_, module);
     }
     ~PinningEnvironment() { DestroyThreadpoolEnvironment(&environment_); }
@@ -36,11 +35,26 @@ private:
 
 }  // namespace
 
+Win32PoolWorkers::~Win32PoolWorkers() {
+    if (pool_) CloseThreadpool(pool_);
+}
+
+PTP_POOL Win32PoolWorkers::PoolOf(int threads) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pool_) pool_ = CreateThreadpool(nullptr);
+    if (pool_ && threads > threads_) {
+        SetThreadpoolThreadMaximum(pool_, static_cast<DWORD>(threads));
+        if (SetThreadpoolThreadMinimum(pool_, static_cast<DWORD>(threads))) threads_ = threads;
+    }
+    return pool_;
+}
+
 void Win32PoolWorkers::RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) {
-    PinningEnvironment environment;
-    PTP_WORK work = count > 0 ? CreateThreadpoolWork(&RunTask, const_cast<std::function<void()>*>(&task),
-                                                     environment.Get())
-                              : nullptr;
+    PTP_WORK work = nullptr;
+    if (count > 0) {
+        PinningEnvironment environment(PoolOf(count));
+        work = CreateThreadpoolWork(&RunTask, const_cast<std::function<void()>*>(&task), environment.Get());
+    }
     // Without a work object the caller does it all.
     if (work) {
         for (int i = 0; i < count; ++i) SubmitThreadpoolWork(work);
