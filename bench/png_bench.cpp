@@ -105,9 +105,7 @@ struct Pane {
     Gdiplus::RectF area;
     double low, high;
 
-    float Y(double price) const {
-        return area.Y + static_cast<float>((high - price) / (high - low)) * area.Height;
-    }
+    float Y(double price) const { return area.Y + static_cast<float>((high - price) / (high - low)) * area.Height; }
 
     void Grid(int rows, int columns, Gdiplus::Color colour) {
         Gdiplus::Pen pen(colour, 1);
@@ -293,13 +291,16 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
                 a.push_back(x);
                 b.push_back(y);
             }
-            if (p % 2 == 0) pane.Histogram(a, step, colours[p]);
-            else pane.Line(a, step, colours[p], 1);
+            if (p % 2 == 0)
+                pane.Histogram(a, step, colours[p]);
+            else
+                pane.Line(a, step, colours[p], 1);
             pane.Line(b, step, Gdiplus::Color(255, 220, 30, 30), 1);
             pane.PriceAxis(4, ink);
             wchar_t label[64];
             std::swprintf(label, 64, L"Indicator %d (12, 26, 9)  %.4f  %.4f", p + 1, a.back(), b.back());
-            graphics.DrawString(label, -1, &font, Gdiplus::PointF(8, top + 2), &*std::make_unique<Gdiplus::SolidBrush>(ink));
+            graphics.DrawString(label, -1, &font, Gdiplus::PointF(8, top + 2),
+                                &*std::make_unique<Gdiplus::SolidBrush>(ink));
         }
     }
     TimeAxis(graphics, font, 4, plotRight, kHeight - 18.0f, 12, ink);
@@ -374,7 +375,8 @@ bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
     const bool exact = GdiplusDecodesExactly(parallel, picture) && GdiplusDecodesExactly(single, picture);
 
     if (colours > kMostPaletteColours) {
-        std::printf("%s (%dx%d, more than %zu colours)\n", name, picture.Width(), picture.Height(), kMostPaletteColours);
+        std::printf("%s (%dx%d, more than %zu colours)\n", name, picture.Width(), picture.Height(),
+                    kMostPaletteColours);
     } else {
         std::printf("%s (%dx%d, %zu colours)\n", name, picture.Width(), picture.Height(), colours);
     }

@@ -243,7 +243,7 @@ private:
     std::u16string cursorText_;
     platform::WindowHandle owner_ = 0;
     std::optional<ChartReportDocument> report_;
-    std::deque<image::Image> pictures_;  // stays in place: the encoder reads it
+    std::deque<image::Image> pictures_;            // stays in place: the encoder reads it
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
     BlankPictureSource blankPicture_;
 };

@@ -102,7 +102,8 @@ private:
             return paths;
         });
         const std::u16string pathBase = baseWith(suffix);
-        DeliverPicture(services_, owner_, picture_, *folder, pathBase, PngOptionsFor(services_, setting_), report, clipboard);
+        DeliverPicture(services_, owner_, picture_, *folder, pathBase, PngOptionsFor(services_, setting_), report,
+                       clipboard);
         OpenWithApplication(services_.shell, services_.files, services_.messageBoxes, owner_, pathBase,
                             OpenSettings{setting_.OpenImageAfterCapture, setting_.ImageAppPath, setting_.TextAppPath},
                             -1);

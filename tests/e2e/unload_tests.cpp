@@ -45,8 +45,8 @@ bool LoadCaptureUnload(const std::wstring& document, const std::wstring& folder)
     if (ok) {
         const int client = command(kOpenCommand, 0, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        ok = command(L"CaptureCharts", client, document.c_str(), nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr,
-                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0;
+        ok = command(L"CaptureCharts", client, document.c_str(), nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0;
     }
     FreeLibrary(module);
     for (const std::wstring& name : FilesIn(folder)) DeleteFileW((folder + name).c_str());
@@ -61,8 +61,8 @@ TEST(Unload, HundredsOfLoadCaptureUnloadRoundsNeitherCrashNorLeak) {
     std::wstring targets;
     for (size_t chart = 0; chart < charts.ChartCount(); ++chart)
         targets += TargetElement(TerminalStandin::HandleText(charts.DrawingArea(chart)));
-    const std::wstring document = ChartCaptureDocument(
-        L"SaveFolder=\"" + folder + L"\" SaveMode=\"0\" WaitAfterChartSizeChanged=\"0\"", targets);
+    const std::wstring document =
+        ChartCaptureDocument(L"SaveFolder=\"" + folder + L"\" SaveMode=\"0\" WaitAfterChartSizeChanged=\"0\"", targets);
 
     int failures = 0;
     for (int round = 0; round < kWarmUpRounds; ++round) failures += !LoadCaptureUnload(document, folder);
@@ -77,10 +77,11 @@ TEST(Unload, HundredsOfLoadCaptureUnloadRoundsNeitherCrashNorLeak) {
     const DWORD after = KernelHandleCount();
     const double loadsGrowth = static_cast<double>(beforeCaptures) - beforeLoads;
     const double capturesGrowth = static_cast<double>(after) - beforeCaptures;
-    std::printf("%d rounds of load and unload: handles grew by %.0f; %d rounds with a capture, in %lu ms: by %.0f;"
-                " threads %lu after warm-up, %lu at the end\n",
-                kRounds, loadsGrowth, kRounds, static_cast<unsigned long>(elapsed), capturesGrowth,
-                static_cast<unsigned long>(threads), static_cast<unsigned long>(ThreadCount()));
+    std::printf(
+        "%d rounds of load and unload: handles grew by %.0f; %d rounds with a capture, in %lu ms: by %.0f;"
+        " threads %lu after warm-up, %lu at the end\n",
+        kRounds, loadsGrowth, kRounds, static_cast<unsigned long>(elapsed), capturesGrowth,
+        static_cast<unsigned long>(threads), static_cast<unsigned long>(ThreadCount()));
 
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(GetModuleHandleW(L"ZerkaExtension.dll"), nullptr) << "still loaded after the last round";

@@ -84,7 +84,8 @@ TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
     args.s1 = u"<ChartCaptureSetting";  // not well-formed
     EXPECT_EQ(t.Send(u"CaptureCharts", args), -1);
     ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
+    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u)
+        << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
 }
 
 TEST(Dispatch, NullCommandIsAnError) {

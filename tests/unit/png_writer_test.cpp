@@ -58,7 +58,8 @@ Layout ReadLayout(const std::vector<uint8_t>& png) {
     size_t at = 8;
     while (at + 12 <= png.size()) {
         const uint32_t length = ReadBigEndian(&png[at]);
-        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4), png.begin() + static_cast<ptrdiff_t>(at + 8));
+        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<ptrdiff_t>(at + 8));
         EXPECT_LE(at + 12 + length, png.size());
         EXPECT_EQ(crc32(0, &png[at + 4], length + 4), ReadBigEndian(&png[at + 8 + length])) << type;
         if (type == "IDAT") stream.insert(stream.end(), &png[at + 8], &png[at + 8 + length]);
@@ -155,12 +156,9 @@ uint8_t ColourTypeOf(const std::vector<uint8_t>& png) { return png.at(25); }
 
 size_t BytesPerPixelOf(uint8_t colourType) {
     switch (colourType) {
-        case 3:
-            return 1;
-        case 2:
-            return 3;
-        default:
-            return 4;
+        case 3: return 1;
+        case 2: return 3;
+        default: return 4;
     }
 }
 
@@ -240,11 +238,13 @@ TEST(PngWriter, WritesTheSmallestExactForm) {
         {"256 opaque colours", Colours(128, 128, 256, false), 3, 0},
         {"256 colours with alpha", Colours(128, 128, 256, true), 3, 255},
         {"257 opaque colours", Colours(128, 128, 257, false), 2, 0},
-        {"257 colours, one translucent pixel", [] {
+        {"257 colours, one translucent pixel",
+         [] {
              Image picture = Colours(128, 128, 257, false);
              picture.At(127, 127) = 0x7F000000u;
              return picture;
-         }(), 6, 0},
+         }(),
+         6, 0},
         {"charts and empty cells", ChartsAndEmptyCells(640, 480), 3, 1},
     };
     for (const Case& c : cases) {

@@ -465,7 +465,7 @@ struct RecordingPlatform {
     concurrency::StartedThreads workers;
 
     platform::Services Services() {
-        return platform::Services{windows, pump,  screen, cursor,  clock,    files,     clipboard,
+        return platform::Services{windows, pump,  screen, cursor,  clock,    files,      clipboard,
                                   shell,   boxes, text,   dialogs, regional, noteEditor, workers};
     }
 

@@ -22,7 +22,8 @@ namespace {
 // process out of address space does.
 std::atomic<int> startsLeft{0};
 std::thread LimitedStart(std::function<void()> body) {
-    if (startsLeft.fetch_sub(1) <= 0) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (startsLeft.fetch_sub(1) <= 0)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     return std::thread(std::move(body));
 }
 
@@ -61,9 +62,7 @@ TEST(RunOnWorkers, DoesAllTheWorkWhateverNumberOfThreadsCouldStart) {
     const Case cases[] = {
         {8, 0, 1},  // no thread could start: the caller does it all
         {8, 1, 2},  // only the first helper, which starts the others
-        {8, 3, 4},
-        {8, 100, 8},
-        {1, 100, 1},
+        {8, 3, 4}, {8, 100, 8}, {1, 100, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.threadsAsked << " threads, " << c.startsAllowed << " starts");

@@ -19,7 +19,10 @@ namespace {
 class StripWork {
 public:
     StripWork(const Image& picture, const PixelFormat& format, const StripPlan& plan)
-        : picture_(picture), format_(format), plan_(plan), filters_(static_cast<size_t>(plan.count)),
+        : picture_(picture),
+          format_(format),
+          plan_(plan),
+          filters_(static_cast<size_t>(plan.count)),
           results_(static_cast<size_t>(plan.count)) {}
 
     void ChooseFilters(concurrency::Workers& workers, int threads) {
@@ -31,7 +34,8 @@ public:
     void Encode(concurrency::Workers& workers, int threads) {
         const FilterOf filterOf = [this](int32_t strip) { return filters_[static_cast<size_t>(strip)]; };
         RunOverStrips(workers, threads, [this, &filterOf](StripEncoder& encoder, int32_t strip) {
-            results_[static_cast<size_t>(strip)] = encoder.Encode(strip, filters_[static_cast<size_t>(strip)], filterOf);
+            results_[static_cast<size_t>(strip)] =
+                encoder.Encode(strip, filters_[static_cast<size_t>(strip)], filterOf);
         });
     }
 

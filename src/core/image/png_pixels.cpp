@@ -26,12 +26,9 @@ PixelFormat PixelFormat::Palette(std::vector<uint32_t> colours) {
 
 size_t PixelFormat::BytesPerPixel() const {
     switch (type_) {
-        case ColourType::Palette:
-            return 1;
-        case ColourType::Rgb:
-            return 3;
-        case ColourType::Rgba:
-            break;
+        case ColourType::Palette: return 1;
+        case ColourType::Rgb: return 3;
+        case ColourType::Rgba: break;
     }
     return 4;
 }

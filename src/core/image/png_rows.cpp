@@ -59,13 +59,9 @@ void PredictScalar(const uint8_t* row, const uint8_t* above, size_t bpp, size_t 
 }
 
 #if defined(__SSE2__)
-inline __m128i Distances(__m128i v) {
-    return _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
-}
+inline __m128i Distances(__m128i v) { return _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v)); }
 
-inline __m128i Abs16(__m128i v) {
-    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
-}
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
 // Eight Paeth predictions on 16-bit lanes.
 inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
@@ -98,7 +94,8 @@ size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t bpp, size_
         const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
         const __m128i average = _mm_sub_epi8(x, mean);
         const __m128i low = Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
-        const __m128i high = Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+        const __m128i high =
+            Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
         const __m128i paeth = _mm_sub_epi8(x, _mm_packus_epi16(low, high));
 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.sub + i), sub);
@@ -118,9 +115,7 @@ size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t bpp, size_
 
 }  // namespace
 
-void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) {
-    PixelFormat::Rgba().Convert(argb, width, rgba);
-}
+void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) { PixelFormat::Rgba().Convert(argb, width, rgba); }
 
 const PixelFormat RowFilterer::kRgba = PixelFormat::Rgba();
 

@@ -34,8 +34,8 @@ public:
     }
     void Append(const uint8_t* data, size_t size) { out_.insert(out_.end(), data, data + size); }
     void End() {
-        AppendBigEndian(out_, static_cast<uint32_t>(crc32_z(crc32(0, nullptr, 0), out_.data() + start_,
-                                                            out_.size() - start_)));
+        AppendBigEndian(
+            out_, static_cast<uint32_t>(crc32_z(crc32(0, nullptr, 0), out_.data() + start_, out_.size() - start_)));
     }
 
 private:
@@ -76,8 +76,8 @@ std::vector<uint8_t> EncodePng(const Image& picture, const PngOptions& options) 
     static concurrency::StartedThreads startedThreads;
     concurrency::Workers& workers = options.workers ? *options.workers : startedThreads;
     const int threads = ThreadsFor(options);
-    const png::PixelFormat format = options.reduceColours ? png::SmallestPixelFormat(picture, workers, threads)
-                                                          : png::PixelFormat::Rgba();
+    const png::PixelFormat format =
+        options.reduceColours ? png::SmallestPixelFormat(picture, workers, threads) : png::PixelFormat::Rgba();
     const std::vector<std::vector<uint8_t>> pieces = png::DeflateRows(picture, format, workers, threads);
     size_t data = 0;
     for (const auto& piece : pieces) data += piece.size();

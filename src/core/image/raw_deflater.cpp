@@ -25,9 +25,7 @@ RawDeflater::RawDeflater(DeflateWrapper wrapper) {
     }
 }
 
-RawDeflater::~RawDeflater() {
-    deflateEnd(&stream_);
-}
+RawDeflater::~RawDeflater() { deflateEnd(&stream_); }
 
 void RawDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                           const DeflateEffort& effort, std::vector<uint8_t>& out) {

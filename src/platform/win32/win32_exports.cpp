@@ -40,9 +40,9 @@ zerka::module::Module& ProcessModule() {
     static zerka::win32::Win32Regional regional;
     static zerka::win32::Win32NoteEditor noteEditor;
     static zerka::win32::Win32PoolWorkers workers;
-    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files, clipboard,
-                                                                  shell, messageBoxes, text, dialogs, regional,
-                                                                  noteEditor, workers});
+    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files,
+                                                                  clipboard, shell, messageBoxes, text, dialogs,
+                                                                  regional, noteEditor, workers});
     return module;
 }
 
