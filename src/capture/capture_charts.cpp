@@ -20,6 +20,7 @@
 #include "settings/capture_settings.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,6 @@ using settings::SaveMode;
 constexpr int32_t kDescriptionInset = 2;
 // Lets a clipboard viewer take each picture of a horizontal copy in turn.
 constexpr uint32_t kPauseBeforeHorizontalCopy = 250;
-
-std::vector<uint8_t> EncodeWithDefaults(const image::Image& picture) { return image::EncodePng(picture); }
 
 std::u16string Decimal(size_t number) { return text::AsciiToUtf16(std::to_string(number)); }
 
@@ -54,16 +53,17 @@ public:
           format_(format),
           culture_(culture),
           setting_(setting),
-          descriptionDate_(std::move(descriptionDate)) {
-        // Room for every picture up front: the encoder reads them in place.
-        pictures_.reserve(setting_.Targets.size());
+          descriptionDate_(std::move(descriptionDate)),
+          png_(PngOptionsFor(services, setting)) {
         rememberedPointer_ = services_.cursor.Position();
         captureTime_ = services_.clock.LocalNow();
         if (!setting_.Targets.empty()) firstSymbol_ = setting_.Targets.front().Symbol;
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
         owner_ = setting_.Targets.empty() ? 0 : services_.windows.Root(setting_.Targets.front().Window);
         switch (setting_.SaveMode) {
-            case SaveMode::OneFilePerChart: encoder_.emplace(&EncodeWithDefaults); break;
+            case SaveMode::OneFilePerChart:
+                encoder_.emplace([png = png_](const image::Image& picture) { return image::EncodePng(picture, png); });
+                break;
             case SaveMode::SingleFileVertical: canvas_.emplace(CanvasLayout::Stacked, setting_.Targets.size()); break;
             case SaveMode::SingleFileLeftToRightTopToBottom:
                 canvas_.emplace(CanvasLayout::Grid, setting_.Targets.size());
@@ -151,9 +151,9 @@ private:
         switch (setting_.SaveMode) {
             case SaveMode::OneFilePerChart:
                 if (folder) {
-                    SaveEachChart(*folder, stem);
+                    SaveEachChart(*encoder_, *folder, stem);
                 } else {
-                    CopyEachChart();
+                    CopyEachChart(*encoder_);
                 }
                 return true;
             case SaveMode::SingleFileVertical:
@@ -164,7 +164,7 @@ private:
         return false;
     }
 
-    void SaveEachChart(const std::u16string& folder, const std::u16string& stem) {
+    void SaveEachChart(BackgroundPngEncoder& encoder, const std::u16string& folder, const std::u16string& stem) {
         const std::vector<ChartCaptureSetting::Target>& targets = setting_.Targets;
         const auto imageBase = [&](size_t i, const std::u16string& suffix) {
             return *ReplacePlaceholders(services_.shell, JoinPath(folder, stem + suffix), targets[i].Symbol,
@@ -187,7 +187,7 @@ private:
 
         for (size_t i = 0; i < pictures_.size(); ++i) {
             services_.files.CreateFolders(folder);
-            services_.files.WriteNewFile(picturePath(i, suffix), encoder_->Take(i));
+            services_.files.WriteNewFile(picturePath(i, suffix), encoder.Take(i));
             if (writeReport && i + 1 == pictures_.size()) {
                 services_.files.WriteNewFile(
                     reportPath(suffix), ReportFileBytes(ChartCapture::CombineReports(cursorText_, report_->Text())));
@@ -197,10 +197,10 @@ private:
         }
     }
 
-    void CopyEachChart() {
+    void CopyEachChart(BackgroundPngEncoder& encoder) {
         for (size_t i = 0; i < pictures_.size(); ++i) {
             if (setting_.ClipboardHorizontal) services_.pump.Sleep(kPauseBeforeHorizontalCopy);
-            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder_->Take(i), cursorText_,
+            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder.Take(i), cursorText_,
                             report_->Text(), setting_.ClipboardHorizontal, format_.WriteTexts());
         }
         if (setting_.ShowImageCopiedToClipboardMessage) ShowCopiedToClipboardMessage(services_.messageBoxes, owner_);
@@ -224,7 +224,7 @@ private:
             pathBase = baseWith(suffix);
         }
         if (hasCanvas) {
-            DeliverPicture(services_, owner_, canvas, folder.value_or(u""), pathBase,
+            DeliverPicture(services_, owner_, canvas, folder.value_or(u""), pathBase, png_,
                            ReportOutput{cursorText_, report_->Text(), format_.WriteTexts()},
                            ClipboardOutput{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage});
         }
@@ -237,13 +237,14 @@ private:
     const Culture& culture_;
     const ChartCaptureSetting& setting_;
     const std::u16string descriptionDate_;
+    const image::PngOptions png_;
     platform::Point rememberedPointer_;
     DateTime captureTime_;
     std::u16string firstSymbol_;
     std::u16string cursorText_;
     platform::WindowHandle owner_ = 0;
     std::optional<ChartReportDocument> report_;
-    std::vector<image::Image> pictures_;           // of the runs that deliver each chart apart
+    std::deque<image::Image> pictures_;            // of the runs that deliver each chart apart, read in place
     std::optional<ComposingCanvas> canvas_;        // of the runs that deliver one picture
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
     BlankPictureSource blankPicture_;

@@ -84,7 +84,8 @@ TEST(Dispatch, ErrorIsReportedOnceAndAnswersMinusOne) {
     args.s1 = u"<ChartCaptureSetting";  // not well-formed
     EXPECT_EQ(t.Send(u"CaptureCharts", args), -1);
     ASSERT_EQ(t.fake.messageBoxes.shown.size(), 1u);
-    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u) << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
+    EXPECT_EQ(t.fake.messageBoxes.shown[0].rfind(u"XmlError: ", 0), 0u)
+        << zerka::text::Utf16ToUtf8(t.fake.messageBoxes.shown[0]);
 }
 
 TEST(Dispatch, NullCommandIsAnError) {
@@ -106,6 +107,6 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
     zerka::platform::Services services = fake.Services();
     zerka::module::Module module({services.windows, services.pump, services.screen, services.cursor, services.clock,
                                   services.files, services.clipboard, services.shell, boxes, services.text,
-                                  services.dialogs, services.regional, services.noteEditor});
+                                  services.dialogs, services.regional, services.noteEditor, services.workers});
     EXPECT_EQ(module.Dispatch(nullptr, {}), -1);
 }

@@ -77,9 +77,8 @@ struct FakePlatform {
     // The interfaces the tests of this fake do not look at.
     RecordingPlatform others;
     platform::Services Services() {
-        return {others.windows, others.pump,  others.screen,  others.cursor,   others.clock,
-                files,          clipboard,    others.shell,   messageBoxes,    others.text,
-                others.dialogs, regional,     noteEditor};
+        return {others.windows, others.pump,  others.screen, others.cursor,  others.clock, files,      clipboard,
+                others.shell,   messageBoxes, others.text,   others.dialogs, regional,     noteEditor, others.workers};
     }
 };
 

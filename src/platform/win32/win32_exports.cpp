@@ -11,6 +11,7 @@
 #include "platform/win32/win32_message_boxes.h"
 #include "platform/win32/win32_message_pump.h"
 #include "platform/win32/win32_note_editor.h"
+#include "platform/win32/win32_pool_workers.h"
 #include "platform/win32/win32_regional.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -38,9 +39,10 @@ zerka::module::Module& ProcessModule() {
     static zerka::win32::Win32Dialogs dialogs;
     static zerka::win32::Win32Regional regional;
     static zerka::win32::Win32NoteEditor noteEditor;
-    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files, clipboard,
-                                                                  shell, messageBoxes, text, dialogs, regional,
-                                                                  noteEditor});
+    static zerka::win32::Win32PoolWorkers workers;
+    static zerka::module::Module module(zerka::platform::Services{windows, pump, screen, cursor, clock, files,
+                                                                  clipboard, shell, messageBoxes, text, dialogs,
+                                                                  regional, noteEditor, workers});
     return module;
 }
 
