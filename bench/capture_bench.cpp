@@ -289,6 +289,9 @@ void PrintRatio(const char* what, const Timing& timing, double steps, const char
     const double dllBeyond = timing.dll - steps, referenceBeyond = timing.reference - steps;
     std::printf("    beyond the window steps: DLL %.1f ms, reference %.1f ms: ratio %.2f (target <= 0.20)\n", dllBeyond,
                 referenceBeyond, dllBeyond / referenceBeyond);
+    // The DLL's own work runs beside the window steps where it can, so it may
+    // hide behind them entirely; the rounds spread by some 10 to 20 ms.
+    if (dllBeyond < 0) std::printf("    (below 0: nothing of the DLL's own work shows beside the window steps)\n");
 }
 
 struct Scenario {
