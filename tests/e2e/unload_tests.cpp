@@ -2,9 +2,12 @@
 // process, as a terminal does when a program is removed and attached again:
 // no crash (no callback of the DLL may run once it is gone), no thread left
 // behind, and no handle beyond what loading and unloading alone leave.
-// NOTE: under Wine every load and unload of a DLL that links the MinGW thread
-// runtime statically leaves two handles behind, whatever the DLL does; the
-// rounds that only load and unload measure that share.
+// NOTE: under Wine the MinGW thread runtime, linked into the DLL, leaves
+// handles behind at each unload: two for a load alone in the 32-bit DLL, and
+// in both DLLs two more for the calling thread's own record once that thread
+// has waited or joined through it (measured with a DLL of a few lines). The
+// rounds that only load and unload measure the first share; the second is
+// allowed for per round.
 
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
@@ -24,7 +27,9 @@ namespace {
 constexpr int kRounds = 200;
 // Rounds before the level is taken: the system's thread pool and caches settle.
 constexpr int kWarmUpRounds = 10;
-constexpr double kHandleTolerance = 10;
+// Far below one handle a round: a leak of the capture itself shows as hundreds.
+constexpr double kHandleTolerance = 40;
+constexpr double kRuntimeHandlesPerRound = 2;
 constexpr DWORD kThreadTolerance = 4;
 
 bool LoadUnload() {
@@ -85,7 +90,7 @@ TEST(Unload, HundredsOfLoadCaptureUnloadRoundsNeitherCrashNorLeak) {
 
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(GetModuleHandleW(L"ZerkaExtension.dll"), nullptr) << "still loaded after the last round";
-    EXPECT_LE(capturesGrowth, loadsGrowth + kHandleTolerance);
+    EXPECT_LE(capturesGrowth, loadsGrowth + kRounds * kRuntimeHandlesPerRound + kHandleTolerance);
     EXPECT_LE(ThreadCount(), threads + kThreadTolerance);
     EXPECT_TRUE(watcher.Seen().empty());
     RemoveTree(folder);
