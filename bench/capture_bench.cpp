@@ -1,8 +1,13 @@
 // "CaptureCharts" end to end through the DLL, against a reference pipeline run
 // in the same process on the same stand-in charts: per chart maximise, a GDI+
 // 32-bit ARGB bitmap, Graphics + GetHDC + BitBlt from the screen, GDI+ PNG save,
-// restore; for the grid, GDI+ DrawImage composition and one GDI+ save. Also the
-// growth of peak private bytes of a 9-chart grid against its pictures + canvas.
+// restore; for the grid, GDI+ DrawImage composition and one GDI+ save. Each
+// figure also stands beside the window steps alone, done by the bench itself,
+// and what the DLL and the reference spend beyond them. Two kinds of charts:
+// today's stand-in, which draws its charts anew on every paint, and charts that
+// paint from a ready bitmap, as double-buffered charts do, so that their paints
+// hide little of the DLL's own work. Also the growth of peak private bytes of a
+// 9-chart grid against its pictures + canvas.
 
 #include "bench_timing.h"
 #include "gdiplus_png_encoder.h"
@@ -17,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,12 +32,12 @@ namespace {
 
 using zerka::bench::Median;
 using zerka::e2e::ChartLook;
+using zerka::e2e::ChartPainting;
 using zerka::e2e::ChartSpec;
 using zerka::e2e::TerminalStandin;
 
-
 constexpr SIZE kChartSize{1920, 1080};
-constexpr int kRepetitions = 5;
+constexpr int kRounds = 7;
 
 class Zerka {
 public:
@@ -85,14 +91,25 @@ std::wstring Document(const TerminalStandin& terminal, const std::wstring& folde
     return xml + L"</ChartCaptureSetting>";
 }
 
+constexpr const wchar_t* kSymbols[] = {L"EURUSD", L"USDJPY", L"GBPUSD", L"XAUUSD", L"AUDUSD",
+                                       L"USDCHF", L"EURJPY", L"NZDUSD", L"USDCAD"};
+constexpr const wchar_t* kTimeframes[] = {L"H1", L"M15", L"H4", L"M5", L"D1", L"M30", L"H1", L"M1", L"W1"};
+
+// Candle charts on black and white in turn, drawn anew at every paint.
 std::vector<ChartSpec> Charts(size_t count) {
-    static const wchar_t* const kSymbols[] = {L"EURUSD", L"USDJPY", L"GBPUSD", L"XAUUSD", L"AUDUSD",
-                                              L"USDCHF", L"EURJPY", L"NZDUSD", L"USDCAD"};
-    static const wchar_t* const kTimeframes[] = {L"H1", L"M15", L"H4", L"M5", L"D1", L"M30", L"H1", L"M1", L"W1"};
     std::vector<ChartSpec> charts;
     for (size_t i = 0; i < count; ++i) {
         charts.push_back(
             {ChartLook::Candles, i % 2 ? RGB(0xFF, 0xFF, 0xFF) : RGB(0, 0, 0), kSymbols[i % 9], kTimeframes[i % 9]});
+    }
+    return charts;
+}
+
+// Four charts of one look that paint from a ready bitmap.
+std::vector<ChartSpec> ReadyCharts(ChartLook look, COLORREF background) {
+    std::vector<ChartSpec> charts;
+    for (size_t i = 0; i < 4; ++i) {
+        charts.push_back({look, background, kSymbols[i], kTimeframes[i], ChartPainting::ReadyBitmap});
     }
     return charts;
 }
@@ -154,27 +171,55 @@ void ReferenceGrid(const TerminalStandin& terminal, const std::wstring& folder, 
     canvas.Save((folder + L"reference-grid.png").c_str(), &png, nullptr);
 }
 
-// What the prescribed window steps alone cost on these charts: maximise,
-// paint, restore, paint.
-double WindowStepsMs(const TerminalStandin& terminal) {
-    std::vector<double> runs;
-    for (int run = 0; run < kRepetitions; ++run) {
-        const double start = NowMs();
-        for (size_t i = 0; i < terminal.ChartCount(); ++i) {
-            HWND frame = terminal.ChartFrame(i);
-            WINDOWPLACEMENT placement{};
-            placement.length = sizeof placement;
-            GetWindowPlacement(frame, &placement);
-            ShowWindow(frame, SW_MAXIMIZE);
-            UpdateWindow(frame);
-            terminal.PumpMessages();
-            ShowWindow(frame, placement.showCmd);
-            UpdateWindow(frame);
-            terminal.PumpMessages();
-        }
-        runs.push_back(NowMs() - start);
+bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+
+// A copy of the drawing area from the screen into memory the picture's size,
+// in the cheapest way: under Wine in bands of 256 KB, as the DLL reads it
+// (read whole, 1920 x 1080 costs about 27 ms there instead of 10), elsewhere whole.
+void CopyFromScreen(HWND area, std::vector<uint32_t>& picture) {
+    RECT client;
+    GetClientRect(area, &client);
+    POINT origin{0, 0};
+    ClientToScreen(area, &origin);
+    const int width = std::max<LONG>(1, client.right), height = std::max<LONG>(1, client.bottom);
+    const int bandRows = UnderWine() ? std::max(1, std::min(height, 256 * 1024 / (width * 4))) : height;
+    picture.resize(static_cast<size_t>(width) * height);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -bandRows, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    HDC screen = GetDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP band = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ previous = SelectObject(memory, band);
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        BitBlt(memory, 0, 0, width, rows, screen, origin.x, origin.y + top, SRCCOPY);
+        GdiFlush();
+        std::memcpy(picture.data() + static_cast<size_t>(top) * width, bits, static_cast<size_t>(rows) * width * 4);
     }
-    return Median(runs);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(band);
+    ReleaseDC(nullptr, screen);
+}
+
+// What a capture cannot do without, done by the bench itself, in the order
+// the DLL does it: per chart maximise, paint, dispatch, copy, restore, paint.
+// The wait after the maximise is 0 in the bench's documents.
+void WindowSteps(const TerminalStandin& terminal) {
+    std::vector<uint32_t> picture;
+    for (size_t i = 0; i < terminal.ChartCount(); ++i) {
+        HWND frame = terminal.ChartFrame(i);
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(frame, &placement);
+        ShowWindow(frame, SW_MAXIMIZE);
+        UpdateWindow(frame);
+        terminal.PumpMessages();
+        CopyFromScreen(terminal.DrawingArea(i), picture);
+        ShowWindow(frame, placement.showCmd);
+        UpdateWindow(frame);
+    }
 }
 
 struct Timing {
@@ -182,37 +227,77 @@ struct Timing {
     bool dllFailed = false;
 };
 
-template <typename Reference>
-Timing Compare(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder, const wchar_t* mode,
-               Reference reference) {
-    const std::wstring xml = Document(terminal, folder, mode);
-    std::vector<double> dll, ref;
-    Timing timing;
-    for (int run = 0; run < kRepetitions && !timing.dllFailed; ++run) {
-        terminal.PumpMessages();
-        double start = NowMs();
-        timing.dllFailed = zerka.Capture(xml) != 0;
-        dll.push_back(NowMs() - start);
-        EmptyFolder(folder);
-        terminal.PumpMessages();
-        start = NowMs();
-        reference();
-        ref.push_back(NowMs() - start);
-        EmptyFolder(folder);
-    }
-    timing.dll = Median(dll);
-    timing.reference = Median(ref);
-    return timing;
+struct Figures {
+    double steps = 0;
+    Timing perChart, grid;
+};
+
+double Timed(const TerminalStandin& terminal, const std::function<void()>& work) {
+    terminal.PumpMessages();
+    const double start = NowMs();
+    work();
+    return NowMs() - start;
 }
 
-void PrintRatio(const char* what, const Timing& timing, const char* target) {
+// Rounds take turns over every figure, so a busy moment of the machine hits
+// them alike; each figure is the median of its rounds.
+Figures Measure(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder, const CLSID& png) {
+    const std::wstring perChartXml = Document(terminal, folder, L"0"), gridXml = Document(terminal, folder, L"2");
+    std::vector<double> steps, dllPerChart, referencePerChart, dllGrid, referenceGrid;
+    Figures figures;
+    const auto dll = [&](const std::wstring& xml, bool& failed) {
+        return Timed(terminal, [&] { failed = failed || zerka.Capture(xml) != 0; });
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        steps.push_back(Timed(terminal, [&] { WindowSteps(terminal); }));
+        dllPerChart.push_back(dll(perChartXml, figures.perChart.dllFailed));
+        EmptyFolder(folder);
+        referencePerChart.push_back(Timed(terminal, [&] { ReferenceOneFilePerChart(terminal, folder, png); }));
+        EmptyFolder(folder);
+        dllGrid.push_back(dll(gridXml, figures.grid.dllFailed));
+        EmptyFolder(folder);
+        referenceGrid.push_back(Timed(terminal, [&] { ReferenceGrid(terminal, folder, png); }));
+        EmptyFolder(folder);
+    }
+    figures.steps = Median(steps);
+    figures.perChart.dll = Median(dllPerChart);
+    figures.perChart.reference = Median(referencePerChart);
+    figures.grid.dll = Median(dllGrid);
+    figures.grid.reference = Median(referenceGrid);
+    return figures;
+}
+
+void PrintRatio(const char* what, const Timing& timing, double steps, const char* target) {
     if (timing.dllFailed) {
-        std::printf("%s: the DLL's CaptureCharts failed, no ratio (reference %.1f ms; target %s)\n", what,
+        std::printf("  %s: the DLL's CaptureCharts failed, no ratio (reference %.1f ms; target %s)\n", what,
                     timing.reference, target);
         return;
     }
-    std::printf("%s: DLL %.1f ms, reference %.1f ms: ratio %.2f (target %s)\n", what, timing.dll, timing.reference,
-                timing.dll / timing.reference, target);
+    std::printf(
+        "  %s: DLL %.1f ms, reference %.1f ms: ratio %.2f (target %s); the window steps are %.2f of the "
+        "reference\n",
+        what, timing.dll, timing.reference, timing.dll / timing.reference, target, steps / timing.reference);
+    const double dllBeyond = timing.dll - steps, referenceBeyond = timing.reference - steps;
+    std::printf("    beyond the window steps: DLL %.1f ms, reference %.1f ms: ratio %.2f (target <= 0.20)\n", dllBeyond,
+                referenceBeyond, dllBeyond / referenceBeyond);
+    // The DLL's own work runs beside the window steps where it can, so it may
+    // hide behind them entirely; the rounds spread by some 10 to 20 ms.
+    if (dllBeyond < 0) std::printf("    (below 0: nothing of the DLL's own work shows beside the window steps)\n");
+}
+
+struct Scenario {
+    const char* name;
+    std::vector<ChartSpec> charts;
+    const char* perChartTarget;
+};
+
+void Run(const Zerka& zerka, const Scenario& scenario, const std::wstring& folder, const CLSID& png) {
+    TerminalStandin terminal(scenario.charts, kChartSize);
+    const Figures figures = Measure(zerka, terminal, folder, png);
+    std::printf("%s\n", scenario.name);
+    std::printf("  the window steps alone (maximise, paint, copy, restore; by the bench): %.1f ms\n", figures.steps);
+    PrintRatio("4 charts, one file per chart", figures.perChart, figures.steps, scenario.perChartTarget);
+    PrintRatio("4 charts in a grid", figures.grid, figures.steps, "<= 0.35");
 }
 
 PROCESS_MEMORY_COUNTERS_EX Memory() {
@@ -221,8 +306,6 @@ PROCESS_MEMORY_COUNTERS_EX Memory() {
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
     return counters;
 }
-
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 // What one copy of a chart from the screen costs beyond its own pixels: under
 // Wine the driver fetches the screen through buffers of its own.
@@ -320,15 +403,23 @@ int wmain() {
 
     MeasureGridMemory(zerka, folder);
 
-    TerminalStandin terminal(Charts(4), kChartSize);
-    const Timing perChart =
-        Compare(zerka, terminal, folder, L"0", [&] { ReferenceOneFilePerChart(terminal, folder, png); });
-    PrintRatio("4 charts of 1920x1080, one file per chart", perChart, "<= 0.30");
-    const double steps = WindowStepsMs(terminal);
-    std::printf("  (the window steps alone, maximise and restore with their paints: %.1f ms, %.2f of the reference)\n",
-                steps, steps / perChart.reference);
-    const Timing grid = Compare(zerka, terminal, folder, L"2", [&] { ReferenceGrid(terminal, folder, png); });
-    PrintRatio("4 charts of 1920x1080 in a grid", grid, "<= 0.40");
+    const Scenario scenarios[] = {
+        {"today's stand-in: candle charts on black and white, drawn anew at every paint", Charts(4), "<= 0.25"},
+        {"charts that paint from a ready bitmap: a typical chart with text",
+         ReadyCharts(ChartLook::Candles, RGB(0xFF, 0xFF, 0xFF)), "<= 0.30"},
+        {"charts that paint from a ready bitmap: a gradient with an anti-aliased curve",
+         ReadyCharts(ChartLook::Gradient, RGB(0xFF, 0xFF, 0xFF)), "<= 0.30"},
+        {"charts that paint from a ready bitmap: a busy chart of six panes",
+         ReadyCharts(ChartLook::SixPanes, RGB(0xFF, 0xFF, 0xFF)), "<= 0.30"},
+        {"charts that paint from a ready bitmap: the dark scheme", ReadyCharts(ChartLook::Candles, RGB(0, 0, 0)),
+         "<= 0.30"},
+    };
+    // The processors this process may run on, which taskset narrows.
+    DWORD_PTR processMask = 0, systemMask = 0;
+    GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);
+    std::printf("charts of %ldx%ld, %d processors, the median of %d rounds each\n", kChartSize.cx, kChartSize.cy,
+                __builtin_popcountll(processMask), kRounds);
+    for (const Scenario& scenario : scenarios) Run(zerka, scenario, folder, png);
 
     for (const zerka::e2e::SeenMessageBox& box : watcher.Seen()) {
         std::string text(box.text.begin(), box.text.end());

@@ -1,14 +1,19 @@
 // The PNG writer against GDI+'s PNG encoder on chart pictures drawn with GDI+
 // here: a typical chart (also in the light scheme), the same on a gradient
-// with a smooth curve, a busy chart of five panes, and four charts stacked.
-// Both encoders run in the same process; each figure is the median of several
-// rounds. The writer's output is also read back by GDI+ pixel for pixel.
+// with a smooth curve, a busy chart of five panes, and four charts stacked;
+// and on pictures of at most 256 colours: the demo's candle chart and its
+// grid of three charts with an empty cell. The writer draws its threads from
+// the system's thread pool, as the DLL does. Both encoders run in the same
+// process; each figure is the median of several rounds. The writer's output
+// is also read back by GDI+ pixel for pixel.
 
 #include "bench_timing.h"
+#include "candle_chart.h"
 #include "core/image/composition.h"
 #include "core/image/png_writer.h"
 #include "gdiplus_png_encoder.h"
 #include "platform/win32/win32_gdiplus.h"
+#include "platform/win32/win32_pool_workers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +26,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 using zerka::bench::Median;
@@ -30,6 +36,48 @@ using zerka::image::Image;
 namespace {
 
 constexpr int kRounds = 11;
+constexpr double kTimeTarget = 0.25;
+constexpr double kOneThreadTimeTarget = 1.0;
+constexpr double kFewColoursSizeTarget = 0.60;
+constexpr double kSizeTarget = 0.90;
+constexpr size_t kMostPaletteColours = 256;
+
+zerka::win32::Win32PoolWorkers poolWorkers;
+
+// Distinct 0xAARRGGBB values, counted up to `limit` + 1.
+size_t ColourCount(const Image& picture, size_t limit) {
+    std::unordered_set<uint32_t> seen;
+    for (size_t i = 0; i < picture.PixelCount() && seen.size() <= limit; ++i) seen.insert(picture.Data()[i]);
+    return seen.size();
+}
+
+// The demo's candle chart painted by GDI, made opaque as a capture makes it.
+Image CandleChart(const wchar_t* symbol, COLORREF background) {
+    constexpr SIZE kSize{1920, 1080};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kSize.cx;
+    info.bmiHeader.biHeight = -kSize.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    zerka::e2e::ChartSpec spec;
+    spec.look = zerka::e2e::ChartLook::Candles;
+    spec.colour = background;
+    spec.symbol = symbol;
+    zerka::e2e::PaintCandleChart(dc, kSize, spec);
+    GdiFlush();
+    Image picture(kSize.cx, kSize.cy);
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < picture.PixelCount(); ++i) picture.Data()[i] = pixels[i] | 0xFF000000u;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return picture;
+}
 
 struct Candle {
     double open, high, low, close;
@@ -59,9 +107,7 @@ struct Pane {
     Gdiplus::RectF area;
     double low, high;
 
-    float Y(double price) const {
-        return area.Y + static_cast<float>((high - price) / (high - low)) * area.Height;
-    }
+    float Y(double price) const { return area.Y + static_cast<float>((high - price) / (high - low)) * area.Height; }
 
     void Grid(int rows, int columns, Gdiplus::Color colour) {
         Gdiplus::Pen pen(colour, 1);
@@ -247,13 +293,16 @@ std::unique_ptr<Gdiplus::Bitmap> DrawChart(Style style, unsigned seed) {
                 a.push_back(x);
                 b.push_back(y);
             }
-            if (p % 2 == 0) pane.Histogram(a, step, colours[p]);
-            else pane.Line(a, step, colours[p], 1);
+            if (p % 2 == 0)
+                pane.Histogram(a, step, colours[p]);
+            else
+                pane.Line(a, step, colours[p], 1);
             pane.Line(b, step, Gdiplus::Color(255, 220, 30, 30), 1);
             pane.PriceAxis(4, ink);
             wchar_t label[64];
             std::swprintf(label, 64, L"Indicator %d (12, 26, 9)  %.4f  %.4f", p + 1, a.back(), b.back());
-            graphics.DrawString(label, -1, &font, Gdiplus::PointF(8, top + 2), &*std::make_unique<Gdiplus::SolidBrush>(ink));
+            graphics.DrawString(label, -1, &font, Gdiplus::PointF(8, top + 2),
+                                &*std::make_unique<Gdiplus::SolidBrush>(ink));
         }
     }
     TimeAxis(graphics, font, 4, plotRight, kHeight - 18.0f, 12, ink);
@@ -293,29 +342,39 @@ bool GdiplusDecodesExactly(const std::vector<uint8_t>& png, const Image& picture
 }
 
 // Prints the figures of one picture; false when GDI+ reads back other pixels.
-bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder,
-             double sizeTarget) {
+bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder) {
+    const size_t colours = ColourCount(picture, kMostPaletteColours);
+    const double sizeTarget = colours <= kMostPaletteColours ? kFewColoursSizeTarget : kSizeTarget;
+    zerka::image::PngOptions options;
+    options.workers = &poolWorkers;
+    zerka::image::PngOptions oneThread = options;
+    oneThread.threads = 1;
     // Rounds take turns, so a busy moment of the machine hits every encoder alike.
     size_t referenceSize = 0;
     std::vector<uint8_t> parallel, single;
     std::vector<double> referenceTimes, parallelTimes, singleTimes;
     for (int round = 0; round < kRounds; ++round) {
         referenceTimes.push_back(Milliseconds([&] { referenceSize = SaveWithGdiplus(bitmap, encoder); }));
-        parallelTimes.push_back(Milliseconds([&] { parallel = zerka::image::EncodePng(picture); }));
-        singleTimes.push_back(Milliseconds([&] { single = zerka::image::EncodePng(picture, {1}); }));
+        parallelTimes.push_back(Milliseconds([&] { parallel = zerka::image::EncodePng(picture, options); }));
+        singleTimes.push_back(Milliseconds([&] { single = zerka::image::EncodePng(picture, oneThread); }));
     }
     const double referenceTime = Median(referenceTimes);
     const double parallelTime = Median(parallelTimes);
     const double singleTime = Median(singleTimes);
     const bool exact = GdiplusDecodesExactly(parallel, picture) && GdiplusDecodesExactly(single, picture);
 
-    std::printf("%s (%dx%d)\n", name, picture.Width(), picture.Height());
+    if (colours > kMostPaletteColours) {
+        std::printf("%s (%dx%d, more than %zu colours)\n", name, picture.Width(), picture.Height(),
+                    kMostPaletteColours);
+    } else {
+        std::printf("%s (%dx%d, %zu colours)\n", name, picture.Width(), picture.Height(), colours);
+    }
     std::printf("  GDI+ %.1f ms %.1f KB; writer %.1f ms %.1f KB; writer on 1 thread %.1f ms %.1f KB\n", referenceTime,
                 referenceSize / 1024.0, parallelTime, parallel.size() / 1024.0, singleTime, single.size() / 1024.0);
-    std::printf("  time ratio %.2f (target <= 0.33)\n", parallelTime / referenceTime);
+    std::printf("  time ratio %.2f (target <= %.2f; <= 0.60 on 2 cores)\n", parallelTime / referenceTime, kTimeTarget);
     std::printf("  size ratio %.2f (target <= %.2f)\n", double(parallel.size()) / referenceSize, sizeTarget);
-    std::printf("  1 thread: time ratio %.2f (target <= 1.00), size ratio %.2f (target <= 1.00)\n",
-                singleTime / referenceTime, double(single.size()) / referenceSize);
+    std::printf("  1 thread: time ratio %.2f (target <= %.2f), size ratio %.2f (target <= %.2f)\n",
+                singleTime / referenceTime, kOneThreadTimeTarget, double(single.size()) / referenceSize, sizeTarget);
     std::printf("  GDI+ reads the writer's output back pixel-exactly: %s\n", exact ? "yes" : "NO");
     return exact;
 }
@@ -335,20 +394,30 @@ int main() {
         std::printf("%u hardware threads\n", std::thread::hardware_concurrency());
 
         auto typical = DrawChart(Style::Typical, 1);
-        exact &= Measure("typical chart", *typical, ToImage(*typical), encoder, 0.85);
+        exact &= Measure("typical chart", *typical, ToImage(*typical), encoder);
         auto light = DrawChart(Style::Light, 1);
-        exact &= Measure("typical chart, light scheme", *light, ToImage(*light), encoder, 1.0);
+        exact &= Measure("typical chart, light scheme", *light, ToImage(*light), encoder);
         auto gradient = DrawChart(Style::Gradient, 2);
-        exact &= Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder, 1.0);
+        exact &= Measure("chart on a gradient with a smooth curve", *gradient, ToImage(*gradient), encoder);
         auto busy = DrawChart(Style::Busy, 3);
-        exact &= Measure("busy chart of five panes", *busy, ToImage(*busy), encoder, 1.0);
+        exact &= Measure("busy chart of five panes", *busy, ToImage(*busy), encoder);
 
         std::vector<Image> charts;
         for (unsigned seed = 4; seed < 8; ++seed) charts.push_back(ToImage(*DrawChart(Style::Typical, seed)));
         const Image stacked = zerka::image::StackVertically(charts);
         Gdiplus::Bitmap stackedBitmap(stacked.Width(), stacked.Height(), stacked.Width() * 4, PixelFormat32bppARGB,
                                       reinterpret_cast<BYTE*>(const_cast<uint32_t*>(stacked.Data())));
-        exact &= Measure("four charts stacked", stackedBitmap, stacked, encoder, 1.0);
+        exact &= Measure("four charts stacked", stackedBitmap, stacked, encoder);
+
+        const Image candles = CandleChart(L"EURUSD", RGB(0, 0, 0));
+        Gdiplus::Bitmap candlesBitmap(candles.Width(), candles.Height(), candles.Width() * 4, PixelFormat32bppARGB,
+                                      reinterpret_cast<BYTE*>(const_cast<uint32_t*>(candles.Data())));
+        exact &= Measure("the demo's candle chart", candlesBitmap, candles, encoder);
+        const Image grid = zerka::image::ComposeGrid(
+            {candles, CandleChart(L"GBPUSD", RGB(255, 255, 255)), CandleChart(L"USDJPY", RGB(0, 0, 64))});
+        Gdiplus::Bitmap gridBitmap(grid.Width(), grid.Height(), grid.Width() * 4, PixelFormat32bppARGB,
+                                   reinterpret_cast<BYTE*>(const_cast<uint32_t*>(grid.Data())));
+        exact &= Measure("the demo's grid of three charts and an empty cell", gridBitmap, grid, encoder);
     }
     return exact ? 0 : 1;
 }

@@ -1,7 +1,6 @@
 #include "capture/background_png_encoder.h"
 
 #include <cstddef>
-#include <system_error>
 
 namespace zerka::capture {
 
@@ -26,8 +25,8 @@ void BackgroundPngEncoder::Add(const image::Image& picture) {
 void BackgroundPngEncoder::StartWorker() {
     if (worker_.joinable() || workerUnavailable_) return;
     try {
-        worker_ = std::thread([this] { Work(); });
-    } catch (const std::system_error&) {
+        worker_ = start_([this] { Work(); });
+    } catch (...) {
         workerUnavailable_ = true;
     }
 }

@@ -1,9 +1,18 @@
 #pragma once
-// Encodes the pictures of a run as PNG on one worker thread, so that the
-// encoding of one picture overlaps the capture of the next. The worker also
-// makes the blank picture of the next capture ahead of time: fresh memory is
-// slow on its first touch (under Wine about 5 ms per 8 MB).
+// The worker thread of one capture run. It encodes the run's pictures as
+// PNG, so that the encoding of one picture overlaps the capture of the next,
+// and makes the blank picture of the next capture ahead of time: fresh memory
+// is slow on its first touch (under Wine about 5 ms per 8 MB).
+//
+// The encode function is itself parallel: each picture's encoding spreads
+// over more threads (the DLL's thread pool) from this worker, which waits
+// for them.
+//
+// At most one blank is asked for at a time, and it is made before any
+// queued encoding. Where no thread can be started, Take encodes on the
+// calling thread and no blank is made ahead.
 
+#include "core/concurrency/workers.h"
 #include "core/image/image.h"
 
 #include <condition_variable>
@@ -11,18 +20,21 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zerka::capture {
 
-using PngEncoding = std::vector<uint8_t> (*)(const image::Image& picture);
+using PngEncoding = std::function<std::vector<uint8_t>(const image::Image& picture)>;
 
 class BackgroundPngEncoder {
 public:
-    explicit BackgroundPngEncoder(PngEncoding encode) : encode_(encode) {}
+    explicit BackgroundPngEncoder(PngEncoding encode, concurrency::ThreadStart start = &concurrency::StartThread)
+        : encode_(std::move(encode)), start_(start) {}
     BackgroundPngEncoder(const BackgroundPngEncoder&) = delete;
     BackgroundPngEncoder& operator=(const BackgroundPngEncoder&) = delete;
     // Lets the picture in work finish, drops the rest and joins the worker:
@@ -57,6 +69,7 @@ private:
     void MakeBlank(std::unique_lock<std::mutex>& lock);
 
     PngEncoding encode_;
+    concurrency::ThreadStart start_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;  // references stay valid while jobs are added
@@ -69,6 +82,7 @@ private:
     };
     std::optional<BlankRequest> blank_;
     bool stopping_ = false;
+    // Touched on the owner's thread only.
     bool workerUnavailable_ = false;
     std::thread worker_;
 };

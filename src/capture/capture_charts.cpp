@@ -3,6 +3,7 @@
 #include "capture/background_png_encoder.h"
 #include "capture/capture_messages.h"
 #include "capture/clipboard_delivery.h"
+#include "capture/composing_canvas.h"
 #include "capture/description.h"
 #include "capture/description_date.h"
 #include "capture/open_with_application.h"
@@ -12,7 +13,6 @@
 #include "capture/report.h"
 #include "capture/run_files.h"
 #include "capture/window_capture.h"
-#include "core/image/composition.h"
 #include "core/image/png_writer.h"
 #include "core/text/utf.h"
 #include "core/xml/xml_reader.h"
@@ -20,6 +20,7 @@
 #include "settings/capture_settings.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,6 @@ using settings::SaveMode;
 constexpr int32_t kDescriptionInset = 2;
 // Lets a clipboard viewer take each picture of a horizontal copy in turn.
 constexpr uint32_t kPauseBeforeHorizontalCopy = 250;
-
-std::vector<uint8_t> EncodeWithDefaults(const image::Image& picture) { return image::EncodePng(picture); }
 
 std::u16string Decimal(size_t number) { return text::AsciiToUtf16(std::to_string(number)); }
 
@@ -54,17 +53,25 @@ public:
           format_(format),
           culture_(culture),
           setting_(setting),
-          descriptionDate_(std::move(descriptionDate)) {
-        // Room for every picture up front: the encoder reads them in place.
-        pictures_.reserve(setting_.Targets.size());
+          descriptionDate_(std::move(descriptionDate)),
+          png_(PngOptionsFor(services, setting)) {
         rememberedPointer_ = services_.cursor.Position();
         captureTime_ = services_.clock.LocalNow();
         if (!setting_.Targets.empty()) firstSymbol_ = setting_.Targets.front().Symbol;
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
         owner_ = setting_.Targets.empty() ? 0 : services_.windows.Root(setting_.Targets.front().Window);
-        if (setting_.SaveMode == SaveMode::OneFilePerChart) encoder_.emplace(&EncodeWithDefaults);
+        switch (setting_.SaveMode) {
+            case SaveMode::OneFilePerChart:
+                encoder_.emplace([png = png_](const image::Image& picture) { return image::EncodePng(picture, png); });
+                break;
+            case SaveMode::SingleFileVertical: canvas_.emplace(CanvasLayout::Stacked, setting_.Targets.size()); break;
+            case SaveMode::SingleFileLeftToRightTopToBottom:
+                canvas_.emplace(CanvasLayout::Grid, setting_.Targets.size());
+                break;
+        }
         blankPicture_ = [this](int32_t width, int32_t height) {
-            return encoder_ ? encoder_->Blank(width, height) : image::Image(width, height);
+            if (encoder_) return encoder_->Blank(width, height);
+            return canvas_ ? canvas_->Blank(width, height) : image::Image(width, height);
         };
     }
 
@@ -114,6 +121,10 @@ private:
                 setting_.ChartDescriptionColor, target.Background};
             DrawChartDescription(services_.text, picture, descriptionDate_ + u" " + target.TimeframeText, style, area);
         }
+        if (canvas_) {
+            canvas_->Add(std::move(picture));
+            return;
+        }
         pictures_.push_back(std::move(picture));
         if (!encoder_) return;
         // Charts of one terminal are maximised to the same size, so the next
@@ -125,6 +136,7 @@ private:
 
     void ReleasePictures() {
         encoder_.reset();  // first: its worker may be reading a picture
+        canvas_.reset();
         pictures_.clear();
         pictures_.shrink_to_fit();
     }
@@ -142,22 +154,20 @@ private:
         switch (setting_.SaveMode) {
             case SaveMode::OneFilePerChart:
                 if (folder) {
-                    SaveEachChart(*folder, stem);
+                    SaveEachChart(*encoder_, *folder, stem);
                 } else {
-                    CopyEachChart();
+                    CopyEachChart(*encoder_);
                 }
                 return true;
             case SaveMode::SingleFileVertical:
-                DeliverComposed(image::StackVertically(pictures_), folder, stem);
-                return true;
             case SaveMode::SingleFileLeftToRightTopToBottom:
-                DeliverComposed(image::ComposeGrid(pictures_), folder, stem);
+                DeliverComposed(canvas_->Finish(), folder, stem);
                 return true;
         }
         return false;
     }
 
-    void SaveEachChart(const std::u16string& folder, const std::u16string& stem) {
+    void SaveEachChart(BackgroundPngEncoder& encoder, const std::u16string& folder, const std::u16string& stem) {
         const std::vector<ChartCaptureSetting::Target>& targets = setting_.Targets;
         const auto imageBase = [&](size_t i, const std::u16string& suffix) {
             return *ReplacePlaceholders(services_.shell, JoinPath(folder, stem + suffix), targets[i].Symbol,
@@ -180,7 +190,7 @@ private:
 
         for (size_t i = 0; i < pictures_.size(); ++i) {
             services_.files.CreateFolders(folder);
-            services_.files.WriteNewFile(picturePath(i, suffix), encoder_->Take(i));
+            services_.files.WriteNewFile(picturePath(i, suffix), encoder.Take(i));
             if (writeReport && i + 1 == pictures_.size()) {
                 services_.files.WriteNewFile(
                     reportPath(suffix), ReportFileBytes(ChartCapture::CombineReports(cursorText_, report_->Text())));
@@ -190,10 +200,10 @@ private:
         }
     }
 
-    void CopyEachChart() {
+    void CopyEachChart(BackgroundPngEncoder& encoder) {
         for (size_t i = 0; i < pictures_.size(); ++i) {
             if (setting_.ClipboardHorizontal) services_.pump.Sleep(kPauseBeforeHorizontalCopy);
-            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder_->Take(i),
+            CopyToClipboard(services_.clipboard, services_.pump, pictures_[i], encoder.Take(i),
                             ReportOutput{cursorText_, report_->Text(), format_.WriteTexts()},
                             ClipboardOutput{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage});
         }
@@ -218,7 +228,7 @@ private:
             pathBase = baseWith(suffix);
         }
         if (hasCanvas) {
-            DeliverPicture(services_, owner_, canvas, folder.value_or(u""), pathBase,
+            DeliverPicture(services_, owner_, canvas, folder.value_or(u""), pathBase, png_,
                            ReportOutput{cursorText_, report_->Text(), format_.WriteTexts()},
                            ClipboardOutput{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage});
         }
@@ -231,13 +241,15 @@ private:
     const Culture& culture_;
     const ChartCaptureSetting& setting_;
     const std::u16string descriptionDate_;
+    const image::PngOptions png_;
     platform::Point rememberedPointer_;
     DateTime captureTime_;
     std::u16string firstSymbol_;
     std::u16string cursorText_;
     platform::WindowHandle owner_ = 0;
     std::optional<ChartReportDocument> report_;
-    std::vector<image::Image> pictures_;
+    std::deque<image::Image> pictures_;            // of the runs that deliver each chart apart, read in place
+    std::optional<ComposingCanvas> canvas_;        // of the runs that deliver one picture
     std::optional<BackgroundPngEncoder> encoder_;  // after the pictures: it goes first
     BlankPictureSource blankPicture_;
 };

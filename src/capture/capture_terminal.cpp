@@ -89,7 +89,8 @@ private:
         const ReportOutput report{cursorText_, report_, format_.WriteTexts()};
         const ClipboardOutput clipboard{setting_.ClipboardHorizontal, setting_.ShowImageCopiedToClipboardMessage};
         if (!folder) {
-            DeliverPicture(services_, owner_, picture_, u"", std::nullopt, report, clipboard);
+            DeliverPicture(services_, owner_, picture_, u"", std::nullopt, PngOptionsFor(services_, setting_), report,
+                           clipboard);
             return;
         }
         const std::u16string name = *ReplacePlaceholders(services_.shell, setting_.FileNameBase, setting_.Symbol, u"") +
@@ -101,7 +102,8 @@ private:
             return paths;
         });
         const std::u16string pathBase = baseWith(suffix);
-        DeliverPicture(services_, owner_, picture_, *folder, pathBase, report, clipboard);
+        DeliverPicture(services_, owner_, picture_, *folder, pathBase, PngOptionsFor(services_, setting_), report,
+                       clipboard);
         OpenWithApplication(services_.shell, services_.files, services_.messageBoxes, owner_, pathBase,
                             OpenSettings{setting_.OpenImageAfterCapture, setting_.ImageAppPath, setting_.TextAppPath},
                             -1);

@@ -112,8 +112,10 @@ void CaptureWindowImage(const platform::Services& services, platform::WindowHand
 
     const platform::Rect client = windows.ClientRect(drawArea);
     const platform::Point origin = windows.ClientToScreen(drawArea, platform::Point{0, 0});
-    image::Image picture =
-        blankPicture(AtLeastOne(int64_t(client.right) - client.left), AtLeastOne(int64_t(client.bottom) - client.top));
+    const int32_t width = AtLeastOne(int64_t(client.right) - client.left);
+    const int32_t height = AtLeastOne(int64_t(client.bottom) - client.top);
+    const bool copiedWhole = client.right >= width && client.bottom >= height;
+    image::Image picture = copiedWhole ? blankPicture(width, height) : image::Image(width, height);
     services.screen.Copy(picture, origin, client.right, client.bottom);
     whileShown(std::move(picture));
 }

@@ -25,8 +25,9 @@ image::Image CaptureWindowImage(const platform::Services& services, platform::Wi
                                 const WindowCaptureOptions& options);
 
 // The same, taking the blank picture of the client size from `blankPicture`
-// and handing the copied picture to `whileShown` before the frame gets its
-// show state back, so its processing overlaps the restore.
+// where the copy covers all of it, so a blank may hold any pixels, and
+// handing the copied picture to `whileShown` before the frame gets its show
+// state back, so its processing overlaps the restore.
 using BlankPictureSource = std::function<image::Image(int32_t width, int32_t height)>;
 using CopiedPictureSink = std::function<void(image::Image picture)>;
 void CaptureWindowImage(const platform::Services& services, platform::WindowHandle drawArea,

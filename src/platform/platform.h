@@ -3,6 +3,7 @@
 // platform/win32 implements them for real; tests pass recording doubles.
 // Window handles are opaque integers here; 0 names no window.
 
+#include "core/concurrency/workers.h"
 #include "core/culture/culture.h"
 #include "core/date_time.h"
 
@@ -188,8 +189,8 @@ public:
     virtual TextSize Measure(const image::Image& surface, const FontSpec& font, const std::u16string& text) = 0;
     // Draws the text with its box's top-left corner at (x, y), clipped to the
     // picture, in a solid 0xAARRGGBB colour.
-    virtual void Draw(image::Image& surface, const FontSpec& font, uint32_t colour, const std::u16string& text,
-                      float x, float y) = 0;
+    virtual void Draw(image::Image& surface, const FontSpec& font, uint32_t colour, const std::u16string& text, float x,
+                      float y) = 0;
 };
 
 struct DatePick {
@@ -246,9 +247,9 @@ enum class NoteOutcome { Accepted, Cancelled, Deleted };
 
 struct NoteResult {
     NoteOutcome outcome = NoteOutcome::Cancelled;
-    NoteLook look;       // as the window left it; the family is the one in use
-    Point location;      // the text area's top-left corner on screen
-    NotePixels image;    // the rendering, for an accepted note only
+    NoteLook look;     // as the window left it; the family is the one in use
+    Point location;    // the text area's top-left corner on screen
+    NotePixels image;  // the rendering, for an accepted note only
 };
 
 // The note editor window over a chart, and the coordinates it is placed in.
@@ -285,6 +286,7 @@ struct Services {
     Dialogs& dialogs;
     Regional& regional;
     NoteEditor& noteEditor;
+    concurrency::Workers& workers;
 };
 
 }  // namespace zerka::platform

@@ -6,8 +6,8 @@ namespace zerka::settings {
 
 namespace {
 
-// "SaveFolder" to "CaptureTextOnlyLongerThan", in the order both documents
-// read them.
+// "SaveFolder" to "PngColourReduction", in the order both documents read
+// them.
 void ReadSharedValues(const XmlElement& element, const ReadOptions& options, CaptureSettingCommon& setting) {
     SaveTarget target = ReadSaveTarget(element);
     setting.SaveFolder = std::move(target.saveFolder);
@@ -24,6 +24,7 @@ void ReadSharedValues(const XmlElement& element, const ReadOptions& options, Cap
     setting.ImageAppPath = XmlValue::GetString(element, u"ImageAppPath", u"");
     setting.TextAppPath = XmlValue::GetString(element, u"TextAppPath", u"");
     setting.CaptureTextOnlyLongerThan = XmlValue::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
+    setting.PngColourReduction = StrictValue::Boolean(element, u"PngColourReduction", u"true");
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ struct CaptureSettingCommon {
     uint32_t CaptureTextOnlyLongerThan = 2;
     bool ShowImageCopiedToClipboardMessage = true;
     DateTime CursorTime;
+    // False: every PNG in RGBA, for tools that expect four channels; true:
+    // in the smallest exact form (palette, RGB or RGBA).
+    bool PngColourReduction = true;
 };
 
 struct ChartCaptureSetting : CaptureSettingCommon {

@@ -88,25 +88,34 @@ class StandIn : public ::testing::Test {};
 class CaptureCharts : public CaptureTest {};
 
 // The fixture itself: the screen shows the pixels the tests expect, in the
-// normal and the maximised state, before any capture is trusted to them.
+// normal and the maximised state and back, before any capture is trusted to
+// them; a chart painting from a ready bitmap shows the one of its current size.
 TEST_F(StandIn, ScreenShowsTheKnownPixels) {
     const std::vector<ChartSpec> charts = {
         {ChartLook::Pattern, RGB(0x20, 0x11, 0x22)},
         {ChartLook::BusyTop, RGB(0x60, 0x33, 0x44)},
         {ChartLook::Solid, RGB(0xA0, 0x55, 0x66)},
+        {ChartLook::BusyTop, RGB(0x80, 0x77, 0x88), L"EURUSD", L"H1", ChartPainting::ReadyBitmap},
     };
     TerminalStandin standin(charts, kClientSize);
-    for (size_t i = 0; i < standin.ChartCount(); ++i) {
+    const auto expectNormal = [&](size_t i, const std::wstring& when) {
         const DecodedPng normal = ScreenPicture(standin.DrawingArea(i));
-        ExpectChartAt(normal, {0, 0}, {normal.width, normal.height}, standin.Spec(i), L"normal chart");
+        ExpectChartAt(normal, {0, 0}, {normal.width, normal.height}, standin.Spec(i), when + L"normal chart");
+    };
+    for (size_t i = 0; i < standin.ChartCount(); ++i) expectNormal(i, L"");
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        ShowWindow(standin.ChartFrame(i), SW_MAXIMIZE);
+        UpdateWindow(standin.ChartFrame(i));
+        standin.PumpMessages();
+        const DecodedPng maximised = ScreenPicture(standin.DrawingArea(i));
+        EXPECT_EQ(maximised.width, standin.MdiClientSize().cx);
+        EXPECT_EQ(maximised.height, standin.MdiClientSize().cy);
+        ExpectChartAt(maximised, {0, 0}, kClientSize, standin.Spec(i), L"maximised chart");
+        ShowWindow(standin.ChartFrame(i), SW_RESTORE);
+        UpdateWindow(standin.ChartFrame(i));
+        standin.PumpMessages();
+        expectNormal(i, L"restored ");
     }
-    ShowWindow(standin.ChartFrame(1), SW_MAXIMIZE);
-    UpdateWindow(standin.ChartFrame(1));
-    standin.PumpMessages();
-    const DecodedPng maximised = ScreenPicture(standin.DrawingArea(1));
-    EXPECT_EQ(maximised.width, standin.MdiClientSize().cx);
-    EXPECT_EQ(maximised.height, standin.MdiClientSize().cy);
-    ExpectChartAt(maximised, {0, 0}, kClientSize, standin.Spec(1), L"maximised chart");
 }
 
 // The tests' readers of PNG files and clipboard bitmaps see what Windows itself
@@ -153,13 +162,45 @@ TEST_F(CaptureCharts, OneFilePerChartSavesEveryChartAndTheReportBesideTheLast) {
     for (size_t i = 0; i < 2; ++i) {
         const DecodedPng png = PngFile(folder + L"Shot-" + *stamp + L"-" + std::to_wstring(i + 1) + L".png");
         ASSERT_TRUE(png.ok) << png.error;
-        EXPECT_EQ(png.colourType, 6);
+        // An opaque pattern of more than 256 colours: RGB is its smallest exact form.
+        EXPECT_EQ(png.colourType, 2);
         ASSERT_EQ(png.width, kClientSize.cx) << "the chart frame is maximised for the capture";
         ASSERT_EQ(png.height, kClientSize.cy);
         ExpectChartAt(png, {0, 0}, kClientSize, standin.Spec(i), L"chart " + std::to_wstring(i + 1));
     }
     const std::vector<uint8_t> report = ReadBytes(folder + L"Shot-" + *stamp + L".txt");
     EXPECT_EQ(std::string(report.begin(), report.end()), Utf8(ReportFile(TargetsOf(standin))));
+    EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
+}
+
+// A chart of few colours is saved with a palette; PngColourReduction="false"
+// keeps four channels. The pixels are the same either way.
+TEST_F(CaptureCharts, SavesTheSmallestExactFormUnlessToldToKeepRgba) {
+    struct Row {
+        const wchar_t* reduction;  // empty: left to its default
+        int colourType;
+    };
+    ChartSpec solid;
+    solid.look = ChartLook::Solid;
+    solid.colour = RGB(0x20, 0x90, 0x40);
+    TerminalStandin standin({solid}, kClientSize);
+    for (const Row row : {Row{L"", 3}, Row{L"false", 6}, Row{L"true", 3}}) {
+        SCOPED_TRACE(Utf8(row.reduction));
+        SettingsDocument document = DocumentFor(standin, folder);
+        if (*row.reduction) document.Set(L"PngColourReduction", row.reduction);
+        const SYSTEMTIME before = LocalNow();
+        ASSERT_EQ(Capture(document.Xml()), 0);
+        const auto stamp = RunStamp(FilesIn(folder), before, LocalNow(), [](const std::wstring& s) {
+            return std::vector<std::wstring>{L"Shot-" + s + L"-1.png", L"Shot-" + s + L".txt"};
+        });
+        ASSERT_TRUE(stamp) << "files:" << Utf8(Listing(FilesIn(folder)));
+        const DecodedPng png = PngFile(folder + L"Shot-" + *stamp + L"-1.png");
+        ASSERT_TRUE(png.ok) << png.error;
+        EXPECT_EQ(png.colourType, row.colourType);
+        ExpectChartAt(png, {0, 0}, kClientSize, standin.Spec(0), L"solid chart");
+        RemoveTree(folder);
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
     EXPECT_TRUE(Boxes().empty()) << Texts(Boxes());
 }
 

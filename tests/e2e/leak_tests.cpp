@@ -5,6 +5,7 @@
 
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
+#include "process_counts.h"
 #include "terminal_standin.h"
 #include "zerka_dll.h"
 
@@ -40,18 +41,10 @@ constexpr SIZE_T kPrivateBytesTolerance = SIZE_T{6} << 20;
 
 // NOTE: Wine 8 answers 0 to GetProcessHandleCount, GetGuiResources and the
 // PrivateUsage field. The counts are then taken another way: kernel handles
-// by asking for each possible handle value, GDI objects from the process's
-// GDI handle table (only the 64-bit Wine fills its address in the PEB), USER
-// objects as the windows of this process, private bytes from PagefileUsage
-// (the same commit charge on Windows).
-DWORD ProbeHandleCount() {
-    DWORD count = 0;
-    for (uintptr_t value = 4; value < (uintptr_t{1} << 18); value += 4) {
-        DWORD flags = 0;
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
-    }
-    return count;
-}
+// as process_counts.h does, GDI objects from the process's GDI handle table
+// (only the 64-bit Wine fills its address in the PEB), USER objects as the
+// windows of this process, private bytes from PagefileUsage (the same commit
+// charge on Windows).
 
 DWORD GdiTableCount() {
 #ifdef _WIN64
@@ -93,8 +86,7 @@ DWORD OwnWindowCount() {
 
 Level Measure() {
     Level level;
-    GetProcessHandleCount(GetCurrentProcess(), &level.handles);
-    if (level.handles == 0) level.handles = ProbeHandleCount();
+    level.handles = KernelHandleCount();
     level.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     if (level.gdiObjects == 0) level.gdiObjects = GdiTableCount();
     level.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);

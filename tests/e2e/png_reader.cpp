@@ -46,6 +46,7 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
 
     DecodedPng png;
     std::vector<uint8_t> compressed;
+    std::vector<uint32_t> palette;
     bool sawHeader = false, sawEnd = false;
     for (size_t at = 8; at < bytes.size() && !sawEnd;) {
         if (bytes.size() - at < 12) return Failure("truncated chunk");
@@ -62,9 +63,19 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
             png.height = static_cast<int>(BigEndian(data + 4));
             png.colourType = data[9];
             if (data[8] != 8) return Failure("bit depth is not 8");
-            if (png.colourType != 2 && png.colourType != 6) return Failure("colour type is not RGB or RGBA");
+            if (png.colourType != 2 && png.colourType != 3 && png.colourType != 6) {
+                return Failure("colour type is not RGB, palette or RGBA");
+            }
             if (data[12] != 0) return Failure("interlaced");
             sawHeader = true;
+        } else if (name == "PLTE") {
+            if (length % 3 != 0 || length > 3 * 256) return Failure("bad PLTE");
+            for (uint32_t i = 0; i < length; i += 3) {
+                palette.push_back(0xFF000000u | uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8 | data[i + 2]);
+            }
+        } else if (name == "tRNS") {
+            if (length > palette.size()) return Failure("tRNS longer than PLTE");
+            for (uint32_t i = 0; i < length; ++i) palette[i] = (palette[i] & 0xFFFFFFu) | uint32_t{data[i]} << 24;
         } else if (name == "IDAT") {
             if (!sawHeader) return Failure("IDAT before IHDR");
             compressed.insert(compressed.end(), data, data + length);
@@ -75,8 +86,9 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
     }
     if (!sawHeader || !sawEnd) return Failure("IHDR or IEND missing");
     if (png.width <= 0 || png.height <= 0) return Failure("empty picture");
+    if (png.colourType == 3 && palette.empty()) return Failure("palette picture without PLTE");
 
-    const size_t channels = png.colourType == 6 ? 4 : 3;
+    const size_t channels = png.colourType == 6 ? 4 : png.colourType == 3 ? 1 : 3;
     const size_t stride = channels * png.width;
     std::vector<uint8_t> raw((stride + 1) * png.height);
     if (!Inflate(compressed, raw)) return Failure("image data does not inflate to the picture's size");
@@ -103,6 +115,11 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
         }
         for (int x = 0; x < png.width; ++x) {
             const uint8_t* p = &row[x * channels];
+            if (channels == 1) {
+                if (*p >= palette.size()) return Failure("palette index out of range");
+                png.pixels[static_cast<size_t>(y) * png.width + x] = palette[*p];
+                continue;
+            }
             const uint32_t alpha = channels == 4 ? p[3] : 0xFF;
             png.pixels[static_cast<size_t>(y) * png.width + x] =
                 (alpha << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];

@@ -14,7 +14,7 @@ struct DecodedPng {
     std::string error;  // why it could not be read, when not ok
     int width = 0;
     int height = 0;
-    int colourType = 0;            // 2 RGB, 6 RGBA
+    int colourType = 0;            // 2 RGB, 3 palette, 6 RGBA
     std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top to bottom
 
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }

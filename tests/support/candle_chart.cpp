@@ -10,35 +10,15 @@
 namespace zerka::e2e {
 namespace {
 
-constexpr int kAxisWidth = 64;
+constexpr int kAxisWidth = kChartAxisWidth;
 constexpr int kTimeAxisHeight = 20;
-constexpr int kBarStep = 9;
+constexpr int kBarStep = kChartBarStep;
 constexpr int kBodyWidth = 7;
 constexpr int kBarsPerTimeLabel = 12;
 constexpr int kSeriesLength = 2000;
 
-struct Bar {
-    double open, high, low, close;
-};
-
-struct Colours {
-    COLORREF background, text, grid, bull, bear, wick;
-};
-
-Colours ColoursFor(COLORREF background) {
-    const int luminance =
-        (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
-    if (luminance < 128) {
-        return {background,
-                RGB(0xFF, 0xFF, 0xFF),
-                RGB(0x47, 0x55, 0x66),
-                RGB(0x00, 0xC8, 0x53),
-                RGB(0xE5, 0x39, 0x35),
-                RGB(0xB0, 0xB0, 0xB0)};
-    }
-    return {background,           RGB(0, 0, 0), RGB(0xC0, 0xC8, 0xD0), RGB(0x1B, 0x8A, 0x3C), RGB(0xC6, 0x28, 0x28),
-            RGB(0x40, 0x40, 0x40)};
-}
+using Bar = ChartBar;
+using Colours = ChartColours;
 
 uint32_t Seed(const std::wstring& text) {
     uint32_t hash = 2166136261u;
@@ -69,42 +49,6 @@ Instrument InstrumentOf(const std::wstring& symbol) {
     if (symbol.find(L"JPY") != std::wstring::npos) return {150.12, 0.01, 3};
     if (symbol.find(L"GBP") != std::wstring::npos) return {1.2705, 0.0001, 5};
     return {1.0912, 0.0001, 5};
-}
-
-// The latest bars of a seeded random walk that ends at the instrument's last
-// price; the whole walk is made each time so a wider window shows more of the
-// same history.
-std::vector<Bar> Bars(const ChartSpec& spec, size_t count) {
-    uint32_t state = Seed(spec.symbol + L"," + spec.timeframe);
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
-    };
-    const Instrument instrument = InstrumentOf(spec.symbol);
-    const double pip = instrument.pip;
-    double price = 0;
-    std::vector<Bar> bars;
-    bars.reserve(kSeriesLength);
-    double drift = 0;
-    for (int i = 0; i < kSeriesLength; ++i) {
-        drift = drift * 0.9 + next() * 4 * pip;
-        Bar bar;
-        bar.open = price;
-        bar.close = price + drift + next() * 12 * pip;
-        bar.high = std::max(bar.open, bar.close) + std::fabs(next()) * 10 * pip;
-        bar.low = std::min(bar.open, bar.close) - std::fabs(next()) * 10 * pip;
-        bars.push_back(bar);
-        price = bar.close;
-    }
-    const double shift = instrument.lastPrice - price;
-    for (Bar& bar : bars) {
-        bar.open += shift;
-        bar.high += shift;
-        bar.low += shift;
-        bar.close += shift;
-    }
-    count = std::min(count, bars.size());
-    return std::vector<Bar>(bars.end() - static_cast<std::ptrdiff_t>(count), bars.end());
 }
 
 double NiceStep(double range, int wantedLines) {
@@ -172,12 +116,65 @@ std::wstring TimeText(int minutesBeforeLast, int periodMinutes) {
 
 }  // namespace
 
+ChartColours ChartColoursOn(COLORREF background) {
+    const int luminance =
+        (GetRValue(background) * 299 + GetGValue(background) * 587 + GetBValue(background) * 114) / 1000;
+    if (luminance < 128) {
+        return {background,
+                RGB(0xFF, 0xFF, 0xFF),
+                RGB(0x47, 0x55, 0x66),
+                RGB(0x00, 0xC8, 0x53),
+                RGB(0xE5, 0x39, 0x35),
+                RGB(0xB0, 0xB0, 0xB0)};
+    }
+    return {background,           RGB(0, 0, 0), RGB(0xC0, 0xC8, 0xD0), RGB(0x1B, 0x8A, 0x3C), RGB(0xC6, 0x28, 0x28),
+            RGB(0x40, 0x40, 0x40)};
+}
+
+// The latest bars of a seeded random walk that ends at the instrument's last
+// price; the whole walk is made each time so a wider window shows more of the
+// same history.
+std::vector<ChartBar> ChartBars(const ChartSpec& spec, size_t count) {
+    uint32_t state = Seed(spec.symbol + L"," + spec.timeframe);
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
+    };
+    const Instrument instrument = InstrumentOf(spec.symbol);
+    const double pip = instrument.pip;
+    double price = 0;
+    std::vector<Bar> bars;
+    bars.reserve(kSeriesLength);
+    double drift = 0;
+    for (int i = 0; i < kSeriesLength; ++i) {
+        drift = drift * 0.9 + next() * 4 * pip;
+        Bar bar;
+        bar.open = price;
+        bar.close = price + drift + next() * 12 * pip;
+        bar.high = std::max(bar.open, bar.close) + std::fabs(next()) * 10 * pip;
+        bar.low = std::min(bar.open, bar.close) - std::fabs(next()) * 10 * pip;
+        bars.push_back(bar);
+        price = bar.close;
+    }
+    const double shift = instrument.lastPrice - price;
+    for (Bar& bar : bars) {
+        bar.open += shift;
+        bar.high += shift;
+        bar.low += shift;
+        bar.close += shift;
+    }
+    count = std::min(count, bars.size());
+    return std::vector<Bar>(bars.end() - static_cast<std::ptrdiff_t>(count), bars.end());
+}
+
+int PriceDigits(const std::wstring& symbol) { return InstrumentOf(symbol).digits; }
+
 void PaintCandleChart(HDC dc, SIZE size, const ChartSpec& spec) {
-    const Colours colours = ColoursFor(spec.colour);
+    const Colours colours = ChartColoursOn(spec.colour);
     FillBox(dc, {0, 0, size.cx, size.cy}, colours.background);
     const RECT plot{0, 0, std::max<LONG>(1, size.cx - kAxisWidth), std::max<LONG>(1, size.cy - kTimeAxisHeight)};
     const int barCount = std::max(1, static_cast<int>(plot.right / kBarStep));
-    const std::vector<Bar> bars = Bars(spec, static_cast<size_t>(barCount));
+    const std::vector<Bar> bars = ChartBars(spec, static_cast<size_t>(barCount));
     const int digits = InstrumentOf(spec.symbol).digits;
 
     double low = bars.front().low, high = bars.front().high;

@@ -1,6 +1,8 @@
 #include "terminal_standin.h"
 
 #include "candle_chart.h"
+#include "gradient_chart.h"
+#include "pane_chart.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,36 +10,6 @@
 #include <stdexcept>
 
 namespace zerka::e2e {
-
-struct ChartWindows {
-    ChartSpec spec;
-    HWND frame = nullptr;
-    HWND area = nullptr;
-    std::vector<KeyMessage> frameKeys;
-    std::vector<KeyMessage> areaKeys;
-};
-
-struct StandinWindows {
-    HWND frame = nullptr;
-    HWND mdiClient = nullptr;
-    std::vector<std::unique_ptr<ChartWindows>> charts;
-    std::vector<KeyMessage> frameKeys;
-};
-
-namespace {
-
-constexpr wchar_t kFrameClass[] = L"ZerkaStandinFrame";
-constexpr wchar_t kChartFrameClass[] = L"ZerkaStandinChartFrame";
-constexpr wchar_t kDrawingAreaClass[] = L"ZerkaStandinDrawingArea";
-constexpr UINT_PTR kFirstDestroyTimer = 100;
-
-bool IsKeystroke(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP; }
-
-KeyMessage Keystroke(UINT message, WPARAM wParam, LPARAM lParam) {
-    KeyMessage key{message, wParam, lParam, {}};
-    GetCursorPos(&key.cursor);
-    return key;
-}
 
 // A 32-bit top-down DIB section selected into a memory DC, so a whole picture
 // reaches the screen in one BitBlt.
@@ -66,6 +38,7 @@ public:
     bool Ready() const { return previous_ != nullptr; }
     HDC Dc() const { return dc_; }
     uint32_t* Bits() const { return bits_; }
+    SIZE Size() const { return size_; }
 
 private:
     SIZE size_;
@@ -75,7 +48,73 @@ private:
     uint32_t* bits_ = nullptr;
 };
 
-void PaintDrawingArea(HWND window, const ChartSpec& spec) {
+struct ChartWindows {
+    ChartSpec spec;
+    HWND frame = nullptr;
+    HWND area = nullptr;
+    std::vector<KeyMessage> frameKeys;
+    std::vector<KeyMessage> areaKeys;
+    // The drawn looks of a chart that paints from a ready bitmap, newest last.
+    std::vector<std::unique_ptr<BackBuffer>> ready;
+};
+
+struct StandinWindows {
+    HWND frame = nullptr;
+    HWND mdiClient = nullptr;
+    std::vector<std::unique_ptr<ChartWindows>> charts;
+    std::vector<KeyMessage> frameKeys;
+};
+
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"ZerkaStandinFrame";
+constexpr wchar_t kChartFrameClass[] = L"ZerkaStandinChartFrame";
+constexpr wchar_t kDrawingAreaClass[] = L"ZerkaStandinDrawingArea";
+constexpr UINT_PTR kFirstDestroyTimer = 100;
+
+bool IsKeystroke(UINT message) { return message == WM_KEYDOWN || message == WM_KEYUP; }
+
+KeyMessage Keystroke(UINT message, WPARAM wParam, LPARAM lParam) {
+    KeyMessage key{message, wParam, lParam, {}};
+    GetCursorPos(&key.cursor);
+    return key;
+}
+
+// A normal and a maximised size.
+constexpr size_t kReadySizes = 2;
+
+void DrawLook(const BackBuffer& buffer, const ChartSpec& spec) {
+    const SIZE size = buffer.Size();
+    switch (spec.look) {
+        case ChartLook::Candles: PaintCandleChart(buffer.Dc(), size, spec); return;
+        case ChartLook::Gradient: PaintGradientChart(buffer.Dc(), buffer.Bits(), size, spec); return;
+        case ChartLook::SixPanes: PaintSixPaneChart(buffer.Dc(), size, spec); return;
+        default: {
+            GdiFlush();
+            uint32_t* pixel = buffer.Bits();
+            for (int y = 0; y < size.cy; ++y) {
+                for (int x = 0; x < size.cx; ++x) *pixel++ = TerminalStandin::KnownPixel(spec, x, y, size);
+            }
+        }
+    }
+}
+
+// The chart's look drawn at this size, drawn now where it was not yet; null
+// where no bitmap could be made.
+const BackBuffer* ReadyBitmap(ChartWindows& chart, HDC reference, SIZE size) {
+    for (const auto& buffer : chart.ready) {
+        if (buffer->Size().cx == size.cx && buffer->Size().cy == size.cy) return buffer.get();
+    }
+    auto buffer = std::make_unique<BackBuffer>(reference, size);
+    if (!buffer->Ready()) return nullptr;
+    DrawLook(*buffer, chart.spec);
+    if (chart.ready.size() == kReadySizes) chart.ready.erase(chart.ready.begin());
+    chart.ready.push_back(std::move(buffer));
+    return chart.ready.back().get();
+}
+
+void PaintDrawingArea(HWND window, ChartWindows& chart) {
+    const ChartSpec& spec = chart.spec;
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     RECT client;
@@ -88,18 +127,16 @@ void PaintDrawingArea(HWND window, const ChartSpec& spec) {
         FillRect(dc, &client, brush);
         DeleteObject(brush);
     } else if (size.cx > 0 && size.cy > 0) {
-        BackBuffer buffer(dc, size);
-        if (buffer.Ready()) {
-            if (spec.look == ChartLook::Candles) {
-                PaintCandleChart(buffer.Dc(), size, spec);
-            } else {
-                GdiFlush();
-                uint32_t* pixel = buffer.Bits();
-                for (int y = 0; y < size.cy; ++y) {
-                    for (int x = 0; x < size.cx; ++x) *pixel++ = TerminalStandin::KnownPixel(spec, x, y, size);
-                }
+        if (spec.painting == ChartPainting::ReadyBitmap) {
+            if (const BackBuffer* ready = ReadyBitmap(chart, dc, size)) {
+                BitBlt(dc, 0, 0, size.cx, size.cy, ready->Dc(), 0, 0, SRCCOPY);
             }
-            BitBlt(dc, 0, 0, size.cx, size.cy, buffer.Dc(), 0, 0, SRCCOPY);
+        } else {
+            BackBuffer buffer(dc, size);
+            if (buffer.Ready()) {
+                DrawLook(buffer, spec);
+                BitBlt(dc, 0, 0, size.cx, size.cy, buffer.Dc(), 0, 0, SRCCOPY);
+            }
         }
     }
     EndPaint(window, &paint);
@@ -116,7 +153,7 @@ LRESULT CALLBACK DrawingAreaProc(HWND window, UINT message, WPARAM wParam, LPARA
         case WM_ERASEBKGND: return 1;
         case WM_PAINT:
             if (chart) {
-                PaintDrawingArea(window, chart->spec);
+                PaintDrawingArea(window, *chart);
                 return 0;
             }
             break;
@@ -244,6 +281,12 @@ TerminalStandin::TerminalStandin(const std::vector<ChartSpec>& charts, SIZE mdiC
         chart->area = CreateWindowExW(0, kDrawingAreaClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, inner.right, inner.bottom,
                                       chart->frame, nullptr, instance, chart.get());
         if (!chart->area) throw std::runtime_error("stand-in: a drawing area was not created");
+        if (chart->spec.painting == ChartPainting::ReadyBitmap && chart->spec.look != ChartLook::Solid) {
+            HDC screen = GetDC(chart->area);
+            ReadyBitmap(*chart, screen, {inner.right, inner.bottom});
+            ReadyBitmap(*chart, screen, MdiClientSize());
+            ReleaseDC(chart->area, screen);
+        }
         w.charts.push_back(std::move(chart));
     }
     ShowWindow(w.frame, SW_SHOWNORMAL);

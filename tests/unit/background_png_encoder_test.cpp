@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <new>
+#include <system_error>
 #include <thread>
 
 using namespace zerka;
@@ -100,5 +101,42 @@ TEST(BackgroundPngEncoder, BlankPicturesHaveTheSizeAskedForWhateverWasPrepared) 
             EXPECT_EQ(std::count(blank.Data(), blank.Data() + blank.PixelCount(), 0u), c.askedWidth * 90);
         }
         EXPECT_EQ(encoder.Take(0).front(), 2);
+    }
+}
+
+namespace {
+
+std::thread NoThread(std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+}  // namespace
+
+// A run whose worker could not start gets the same results, encoded on the
+// caller's thread, and blanks made on demand.
+TEST(BackgroundPngEncoder, GivesTheSameResultsWhetherOrNotItsThreadCouldStart) {
+    struct Case {
+        const char* name;
+        concurrency::ThreadStart start;
+        int encodedOnCaller;
+    };
+    for (const Case& c : {Case{"worker", &concurrency::StartThread, 0}, Case{"no thread", &NoThread, 3}}) {
+        SCOPED_TRACE(c.name);
+        callerThread = std::this_thread::get_id();
+        encodedOnCallerThread = 0;
+        std::deque<image::Image> pictures;
+        BackgroundPngEncoder encoder(&FakeEncode, c.start);
+        encoder.PrepareBlank(40, 30);
+        for (const int width : {3, 13, 5}) {
+            pictures.emplace_back(width, 7, 0xFF000000u | uint32_t(40 + width));
+            encoder.Add(pictures.back());
+        }
+        const image::Image blank = encoder.Blank(40, 30);
+        EXPECT_EQ(blank.Width(), 40);
+        EXPECT_EQ(std::count(blank.Data(), blank.Data() + blank.PixelCount(), 0u), 40 * 30);
+        EXPECT_EQ(encoder.Take(0), (std::vector<uint8_t>{3, 7, 43}));
+        EXPECT_THROW(encoder.Take(1), Error);
+        EXPECT_EQ(encoder.Take(2), (std::vector<uint8_t>{5, 7, 45}));
+        EXPECT_EQ(encodedOnCallerThread, c.encodedOnCaller);
     }
 }

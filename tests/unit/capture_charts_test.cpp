@@ -1,6 +1,7 @@
 #include "capture/capture_charts.h"
 #include "capture_test_support.h"
 #include "core/error.h"
+#include "core/image/composition.h"
 #include "core/xml/xml_reader.h"
 #include "cultures.h"
 #include "png_decode.h"
@@ -210,6 +211,52 @@ TEST(CaptureCharts, ComposedPicturesAndTheirReport) {
         EXPECT_EQ(PngSize(run.platform.files.files[kStem + u".png"]), c.size) << c.mode;
         EXPECT_EQ(run.platform.log.Matching({"Shell"}),
                   (Calls{"Shell.OpenDocument(" + U8(kStem) + ".png)", "Shell.OpenDocument(" + U8(kStem) + ".txt)"}));
+    }
+}
+
+// The joined picture holds each chart as the screen showed it, whether the
+// charts share one size or not, and with a target that names no window.
+TEST(CaptureCharts, ComposedPictureHoldsEachChartAsTheScreenShowedIt) {
+    struct Chart {
+        platform::WindowHandle area;
+        int32_t width, height;
+        platform::Point origin;
+    };
+    const std::vector<Chart> different = {{11, 320, 200, {0, 40}}, {21, 300, 180, {400, 40}}, {31, 280, 160, {0, 300}}};
+    const std::vector<Chart> alike = {{11, 320, 200, {0, 40}}, {21, 320, 200, {400, 40}}, {31, 320, 200, {0, 300}}};
+    const std::vector<Chart> noneFirst = {{0, 0, 0, {}}, {21, 320, 200, {400, 40}}, {31, 320, 200, {0, 300}}};
+    // The none gets a picture of its own size, not the memory of the one before.
+    const std::vector<Chart> noneAfterOnePixel = {{11, 1, 1, {5, 5}}, {0, 0, 0, {}}};
+    for (const char* mode : {"1", "2"}) {
+        for (const std::vector<Chart>* charts : {&different, &alike, &noneFirst, &noneAfterOnePixel}) {
+            ChartRun run;
+            std::string targets;
+            std::vector<image::Image> pictures;
+            for (const Chart& chart : *charts) {
+                if (chart.area != 0) {
+                    run.platform.AddChart(kTerminal, chart.area - 1, chart.area, chart.width, chart.height,
+                                          chart.origin);
+                }
+                targets += "<Target Window='" + std::to_string(chart.area) + "'/>";
+                image::Image picture(std::max(1, chart.width), std::max(1, chart.height));
+                for (int32_t y = 0; y < chart.height; ++y) {
+                    for (int32_t x = 0; x < chart.width; ++x) {
+                        picture.At(x, y) = image::kOpaque | ScreenPixel(chart.origin.x + x, chart.origin.y + y);
+                    }
+                }
+                pictures.push_back(std::move(picture));
+            }
+            run.format = Configured(false);
+            ASSERT_EQ(run.Run("SaveFolder='C:\\Shots' SaveMode='" + std::string(mode) + "'", targets), 0);
+            const image::Image expected =
+                std::string(mode) == "1" ? image::StackVertically(pictures) : image::ComposeGrid(pictures);
+            const image::Image written = DecodeWithLibpng(run.platform.files.files.at(kStem + u".png"));
+            ASSERT_EQ(written.Width(), expected.Width()) << mode;
+            ASSERT_EQ(written.Height(), expected.Height()) << mode;
+            EXPECT_EQ(std::memcmp(written.Data(), expected.Data(), expected.PixelCount() * 4), 0)
+                << "mode " << mode << ", charts of " << charts->front().width << " x " << charts->front().height
+                << " first";
+        }
     }
 }
 

@@ -52,6 +52,7 @@ void ExpectCommonDefaults(const CaptureSettingCommon& s) {
     EXPECT_EQ(s.CaptureTextOnlyLongerThan, 2u);
     EXPECT_TRUE(s.ShowImageCopiedToClipboardMessage);
     EXPECT_EQ(s.CursorTime, kDefaultDate);
+    EXPECT_TRUE(s.PngColourReduction);
 }
 
 }  // namespace
@@ -71,6 +72,16 @@ TEST(ChartCaptureSetting, EmptyRootGivesAllDefaults) {
     EXPECT_EQ(empty->FileNameBase, u"ZerkaCapture-");
     EXPECT_EQ(empty->SaveFolder, u"{Desktop}");
     EXPECT_EQ(empty->ChartDescriptionFontName, u"MS Gothic");
+}
+
+TEST(CaptureSettings, PngColourReductionIsReadByBothDocuments) {
+    for (const char* value : {"false", "False", "FALSE"}) {
+        const std::string attribute = std::string(" PngColourReduction='") + value + "'/>";
+        EXPECT_FALSE(ReadChart("<ChartCaptureSetting" + attribute)->PngColourReduction) << value;
+        EXPECT_FALSE(ReadTerminal("<MetatraderCaptureSetting" + attribute)->PngColourReduction) << value;
+    }
+    EXPECT_TRUE(ReadChart("<ChartCaptureSetting PngColourReduction='true'/>")->PngColourReduction);
+    EXPECT_TRUE(ReadTerminal("<MetatraderCaptureSetting PngColourReduction='True'/>")->PngColourReduction);
 }
 
 TEST(ChartCaptureSetting, OtherRootsGiveNoRecord) {
@@ -197,6 +208,7 @@ TEST(ChartCaptureSetting, StrictValuesRaiseErrors) {
         {"OpenImageAfterCapture='yes'", "OpenImageAfterCapture"},
         {"ForceRedrawAfterChartSizeChanged='no'", "ForceRedrawAfterChartSizeChanged"},
         {"ShowImageCopiedToClipboardMessage='x'", "ShowImageCopiedToClipboardMessage"},
+        {"PngColourReduction='no'", "PngColourReduction"},
     };
     for (const Case& c : cases) {
         const std::string message = ErrorOf([&] { ReadChart("<ChartCaptureSetting " + c.attributes + "/>"); });

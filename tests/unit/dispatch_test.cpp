@@ -106,6 +106,6 @@ TEST(Dispatch, FailingErrorReportStillAnswersMinusOne) {
     zerka::platform::Services services = fake.Services();
     zerka::module::Module module({services.windows, services.pump, services.screen, services.cursor, services.clock,
                                   services.files, services.clipboard, services.shell, boxes, services.text,
-                                  services.dialogs, services.regional, services.noteEditor});
+                                  services.dialogs, services.regional, services.noteEditor, services.workers});
     EXPECT_EQ(module.Dispatch(nullptr, {}), -1);
 }

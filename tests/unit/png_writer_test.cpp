@@ -41,7 +41,8 @@ Layout ReadLayout(const std::vector<uint8_t>& png) {
     size_t at = 8;
     while (at + 12 <= png.size()) {
         const uint32_t length = ReadBigEndian(&png[at]);
-        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4), png.begin() + static_cast<ptrdiff_t>(at + 8));
+        const std::string type(png.begin() + static_cast<ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<ptrdiff_t>(at + 8));
         EXPECT_LE(at + 12 + length, png.size());
         EXPECT_EQ(crc32(0, &png[at + 4], length + 4), ReadBigEndian(&png[at + 8 + length])) << type;
         if (type == "IDAT") stream.insert(stream.end(), &png[at + 8], &png[at + 8 + length]);
@@ -110,6 +111,40 @@ void ExpectSamePixels(const Image& decoded, const Image& picture) {
     }
 }
 
+// `count` distinct colours, every pixel opaque or, with `alpha`, each one's
+// alpha set from its index; the colours run in diagonals.
+Image Colours(int32_t width, int32_t height, uint32_t count, bool alpha) {
+    Image picture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t i = static_cast<uint32_t>(x + 3 * y) % count;
+            const uint32_t a = alpha ? (i * 37) & 0xFF : 0xFF;
+            picture.At(x, y) = a << 24 | (i * 0x010203u & 0xFFFFFFu) ^ 0x405060u;
+        }
+    }
+    return picture;
+}
+
+// A grid's look: opaque charts and transparent empty cells.
+Image ChartsAndEmptyCells(int32_t width, int32_t height) {
+    Image picture = ChartAndGradient(width, height / 2);
+    Image grid(width, height);
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        for (int32_t x = 0; x < width; ++x) grid.At(x, y) = picture.At(x, y) & 0xFFC0C0C0u | 0xFF000000u;
+    }
+    return grid;
+}
+
+uint8_t ColourTypeOf(const std::vector<uint8_t>& png) { return png.at(25); }
+
+size_t BytesPerPixelOf(uint8_t colourType) {
+    switch (colourType) {
+        case 3: return 1;
+        case 2: return 3;
+        default: return 4;
+    }
+}
+
 struct PictureCase {
     std::string name;
     Image picture;
@@ -120,9 +155,16 @@ std::vector<PictureCase> EdgePictures() {
     cases.push_back({"1x1", Image(1, 1, 0x80FF0102u)});
     cases.push_back({"1x1 transparent", Image(1, 1, 0)});
     cases.push_back({"1x20000 noise", Noise(1, 20000, 1)});
+    cases.push_back({"1x20000 few colours", Colours(1, 20000, 5, false)});
+    cases.push_back({"odd 257x3 of 256 colours with alpha", Colours(257, 3, 256, true)});
+    cases.push_back({"odd 301x211 of 257 opaque colours", Colours(301, 211, 257, false)});
+    cases.push_back({"odd 301x211 of 257 colours with alpha", Colours(301, 211, 257, true)});
+    cases.push_back({"641x480 charts and empty cells", ChartsAndEmptyCells(641, 480)});
     cases.push_back({"20000x1 noise", Noise(20000, 1, 2)});
     cases.push_back({"20000x3 flat", Image(20000, 3, 0xFF336699u)});
     cases.push_back({"odd 333x257 noise", Noise(333, 257, 3)});
+    // more bands of colours than a palette holds than there are threads
+    cases.push_back({"odd 1001x999 noise", Noise(1001, 999, 4)});
     cases.push_back({"odd 1001x777 flat", Image(1001, 777, 0xFFFEFDFCu)});
     cases.push_back({"900x1300 chart and gradient", ChartAndGradient(900, 1300)});
     // a row longer than a strip: every strip a single row
@@ -134,28 +176,86 @@ std::vector<PictureCase> EdgePictures() {
 
 TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
     for (const PictureCase& c : EdgePictures()) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> single = EncodePng(c.picture, PngOptions{1});
-        ExpectSamePixels(DecodeWithLibpng(single), c.picture);
-        // One thread leaves every row unfiltered.
-        const Layout layout = ReadLayout(single);
-        const size_t rowBytes = size_t(c.picture.Width()) * 4 + 1;
-        ASSERT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
-        for (size_t row = 0; row < size_t(c.picture.Height()); ++row) ASSERT_EQ(layout.inflated[row * rowBytes], 0);
+        for (const bool reduce : {true, false}) {
+            SCOPED_TRACE(c.name + (reduce ? ", smallest form" : ", RGBA"));
+            const auto options = [reduce](int threads) {
+                PngOptions options;
+                options.threads = threads;
+                options.reduceColours = reduce;
+                return options;
+            };
+            const std::vector<uint8_t> single = EncodePng(c.picture, options(1));
+            ExpectSamePixels(DecodeWithLibpng(single), c.picture);
+            if (!reduce) EXPECT_EQ(ColourTypeOf(single), 6);
+            // One thread leaves every row unfiltered.
+            const Layout layout = ReadLayout(single);
+            const size_t rowBytes = size_t(c.picture.Width()) * BytesPerPixelOf(ColourTypeOf(single)) + 1;
+            ASSERT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
+            for (size_t row = 0; row < size_t(c.picture.Height()); ++row) {
+                ASSERT_EQ(layout.inflated[row * rowBytes], 0);
+            }
 
-        const std::vector<uint8_t> strips = EncodePng(c.picture, PngOptions{2});
-        ExpectSamePixels(DecodeWithLibpng(strips), c.picture);
-        ExpectSamePixels(DecodeWithLibpng(EncodePng(c.picture, PngOptions{0})), c.picture);
-        // The strips and their filters do not depend on how many threads deflate them.
-        for (int threads : {3, 8, 16}) {
-            EXPECT_EQ(EncodePng(c.picture, PngOptions{threads}), strips) << threads << " threads";
+            const std::vector<uint8_t> strips = EncodePng(c.picture, options(2));
+            EXPECT_EQ(ColourTypeOf(strips), ColourTypeOf(single));
+            ExpectSamePixels(DecodeWithLibpng(strips), c.picture);
+            ExpectSamePixels(DecodeWithLibpng(EncodePng(c.picture, options(0))), c.picture);
+            // The strips, their filters and the palette do not depend on how
+            // many threads deflate them or count the colours.
+            for (int threads : {3, 8, 16}) {
+                EXPECT_EQ(EncodePng(c.picture, options(threads)), strips) << threads << " threads";
+            }
+        }
+    }
+}
+
+TEST(PngWriter, WritesTheSmallestExactForm) {
+    struct Case {
+        const char* name;
+        Image picture;
+        uint8_t colourType;
+        size_t translucentEntries;  // the length of tRNS; 0: none
+    };
+    const Case cases[] = {
+        {"one opaque colour", Image(7, 5, 0xFF123456u), 3, 0},
+        {"one transparent colour", Image(7, 5, 0), 3, 1},
+        {"256 opaque colours", Colours(128, 128, 256, false), 3, 0},
+        {"256 colours with alpha", Colours(128, 128, 256, true), 3, 255},
+        {"257 opaque colours", Colours(128, 128, 257, false), 2, 0},
+        {"257 colours, one translucent pixel",
+         [] {
+             Image picture = Colours(128, 128, 257, false);
+             picture.At(127, 127) = 0x7F000000u;
+             return picture;
+         }(),
+         6, 0},
+        {"charts and empty cells", ChartsAndEmptyCells(640, 480), 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int threads : {1, 4}) {
+            const std::vector<uint8_t> png = EncodePng(c.picture, PngOptions{threads});
+            ExpectSamePixels(DecodeWithLibpng(png), c.picture);
+            ASSERT_EQ(ColourTypeOf(png), c.colourType);
+            const Layout layout = ReadLayout(png);
+            const bool hasPalette = std::count(layout.chunks.begin(), layout.chunks.end(), "PLTE") == 1;
+            EXPECT_EQ(hasPalette, c.colourType == 3);
+            const auto trns = std::find(layout.chunks.begin(), layout.chunks.end(), "tRNS");
+            EXPECT_EQ(trns != layout.chunks.end(), c.translucentEntries > 0);
+            if (c.colourType == 3) {
+                // IHDR, PLTE, then tRNS where some entry is not opaque.
+                EXPECT_EQ(layout.chunks[1], "PLTE");
+                if (c.translucentEntries > 0) EXPECT_EQ(layout.chunks[2], "tRNS");
+            }
         }
     }
 }
 
 TEST(PngWriter, WritesOneZlibStreamOfEightBitRgba) {
     const Image picture = ChartAndGradient(1280, 900);
-    const std::vector<uint8_t> png = EncodePng(picture, PngOptions{4});
+    PngOptions options;
+    options.threads = 4;
+    options.reduceColours = false;
+    const std::vector<uint8_t> png = EncodePng(picture, options);
     const Layout layout = ReadLayout(png);
 
     ASSERT_GE(layout.chunks.size(), 3u);

@@ -467,10 +467,11 @@ struct RecordingPlatform {
     RecordingDialogs dialogs{log};
     RecordingRegional regional{log};
     FakeNoteEditor noteEditor;
+    concurrency::StartedThreads workers;
 
     platform::Services Services() {
-        return platform::Services{windows, pump,  screen, cursor,  clock,    files,     clipboard,
-                                  shell,   boxes, text,   dialogs, regional, noteEditor};
+        return platform::Services{windows, pump,  screen, cursor,  clock,    files,      clipboard,
+                                  shell,   boxes, text,   dialogs, regional, noteEditor, workers};
     }
 
     // A chart: a frame window holding a drawing area of the given client size

@@ -1,11 +1,11 @@
 #pragma once
-// The zlib stream of a picture's filtered rows, deflated in strips that may
-// run in parallel yet join into one valid stream: each strip is primed with
-// the 32 KB of filtered bytes before it, ends on a sync flush (the last one
-// finishes the stream), and the Adler-32 checksums of the strips are combined.
-// On one thread it is a single stream of unfiltered rows instead.
+// The zlib stream of a picture's filtered rows. On several threads it is
+// deflated in strips (png_strips.h) whose Adler-32 checksums are combined; on
+// one thread it is a single stream of unfiltered rows instead.
 
+#include "core/concurrency/workers.h"
 #include "core/image/image.h"
+#include "core/image/png_pixels.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +14,9 @@ namespace zerka::image::png {
 
 // The stream in pieces, in order: the first holds the zlib header, the last
 // ends with the Adler-32 checksum. `threads` is how many threads at most
-// deflate (1: only the calling one); every worker is joined before the
-// function returns, also when it throws.
-std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, int threads);
+// deflate (1: only the calling one); none of them runs after the function
+// returns, also when it throws.
+std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, const PixelFormat& format,
+                                              concurrency::Workers& workers, int threads);
 
 }  // namespace zerka::image::png

@@ -9,7 +9,9 @@
 namespace zerka::image::png {
 namespace {
 
-constexpr size_t kBytesPerPixel = 4;
+// Room in front of each converted row for the left neighbour of its first
+// pixel, so the filter loops need no special case: the most bytes a pixel has.
+constexpr size_t kLeftPad = 4;
 
 enum RowFilterType : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 };
 
@@ -36,9 +38,9 @@ inline uint8_t Distance(uint8_t b) {
     return b < negated ? b : negated;
 }
 
-void PredictScalar(const uint8_t* row, const uint8_t* above, size_t from, size_t to, Candidates& out) {
-    const uint8_t* left = row - kBytesPerPixel;
-    const uint8_t* aboveLeft = above - kBytesPerPixel;
+void PredictScalar(const uint8_t* row, const uint8_t* above, size_t bpp, size_t from, size_t to, Candidates& out) {
+    const uint8_t* left = row - bpp;
+    const uint8_t* aboveLeft = above - bpp;
     for (size_t i = from; i < to; ++i) {
         const int a = left[i];
         const int b = above[i];
@@ -57,13 +59,9 @@ void PredictScalar(const uint8_t* row, const uint8_t* above, size_t from, size_t
 }
 
 #if defined(__SSE2__)
-inline __m128i Distances(__m128i v) {
-    return _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v));
-}
+inline __m128i Distances(__m128i v) { return _mm_min_epu8(v, _mm_sub_epi8(_mm_setzero_si128(), v)); }
 
-inline __m128i Abs16(__m128i v) {
-    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
-}
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
 
 // Eight Paeth predictions on 16-bit lanes.
 inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
@@ -79,16 +77,16 @@ inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
 }
 
 // 16 bytes at a time; returns where the scalar loop takes over.
-size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t n, Candidates& out) {
+size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t bpp, size_t n, Candidates& out) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     __m128i sums[5] = {zero, zero, zero, zero, zero};
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - kBytesPerPixel));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - bpp));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i - kBytesPerPixel));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i - bpp));
 
         const __m128i sub = _mm_sub_epi8(x, a);
         const __m128i up = _mm_sub_epi8(x, b);
@@ -96,7 +94,8 @@ size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t n, Candida
         const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
         const __m128i average = _mm_sub_epi8(x, mean);
         const __m128i low = Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
-        const __m128i high = Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+        const __m128i high =
+            Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
         const __m128i paeth = _mm_sub_epi8(x, _mm_packus_epi16(low, high));
 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out.sub + i), sub);
@@ -116,60 +115,55 @@ size_t PredictVector(const uint8_t* row, const uint8_t* above, size_t n, Candida
 
 }  // namespace
 
-void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) {
-    for (size_t x = 0; x < width; ++x) {
-        const uint32_t p = argb[x];
-        // Little-endian store of R, G, B, A.
-        const uint32_t swapped = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        std::memcpy(rgba + x * kBytesPerPixel, &swapped, kBytesPerPixel);
-    }
-}
+void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba) { PixelFormat::Rgba().Convert(argb, width, rgba); }
 
-RowFilterer::RowFilterer(const Image& picture)
+const PixelFormat RowFilterer::kRgba = PixelFormat::Rgba();
+
+RowFilterer::RowFilterer(const Image& picture, const PixelFormat& format)
     : picture_(picture),
-      pixelBytes_(static_cast<size_t>(picture.Width()) * kBytesPerPixel),
+      format_(format),
+      bytesPerPixel_(format.BytesPerPixel()),
+      pixelBytes_(static_cast<size_t>(picture.Width()) * bytesPerPixel_),
       rowBytes_(pixelBytes_ + 1) {
-    // Each row has kBytesPerPixel zero bytes in front: the pixel left of the
-    // first one, so the filter loops need no special case.
-    for (auto& row : rows_) row.assign(kBytesPerPixel + pixelBytes_, 0);
-    zeroRow_.assign(kBytesPerPixel + pixelBytes_, 0);
+    for (auto& row : rows_) row.assign(kLeftPad + pixelBytes_, 0);
+    zeroRow_.assign(kLeftPad + pixelBytes_, 0);
 }
 
 const uint8_t* RowFilterer::Converted(int32_t y) {
     for (int i = 0; i < 2; ++i) {
-        if (rowY_[i] == y) return rows_[i].data() + kBytesPerPixel;
+        if (rowY_[i] == y) return rows_[i].data() + kLeftPad;
     }
     // Replace the row that is not the one just above y.
     const int slot = rowY_[0] == y - 1 ? 1 : 0;
-    ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), rows_[slot].data() + kBytesPerPixel);
+    format_.Convert(picture_.Row(y), static_cast<size_t>(picture_.Width()), rows_[slot].data() + kLeftPad);
     rowY_[slot] = y;
-    return rows_[slot].data() + kBytesPerPixel;
+    return rows_[slot].data() + kLeftPad;
 }
 
 void RowFilterer::FilterRows(int32_t first, int32_t count, StripFilter filter, uint8_t* out) {
     for (int32_t y = first; y < first + count; ++y, out += rowBytes_) {
         if (filter == StripFilter::None) {
             out[0] = kNone;
-            ConvertRow(picture_.Row(y), static_cast<size_t>(picture_.Width()), out + 1);
+            format_.Convert(picture_.Row(y), static_cast<size_t>(picture_.Width()), out + 1);
             continue;
         }
-        const uint8_t* above = y > 0 ? Converted(y - 1) : zeroRow_.data() + kBytesPerPixel;
+        const uint8_t* above = y > 0 ? Converted(y - 1) : zeroRow_.data() + kLeftPad;
         const uint8_t* row = Converted(y);
         FilterAdaptive(row, above, out);
     }
 }
 
 // Each row's filter is the one whose bytes lie nearest to zero; `row` and
-// `above` may be read kBytesPerPixel bytes before their start.
+// `above` may be read kLeftPad bytes before their start.
 void RowFilterer::FilterAdaptive(const uint8_t* row, const uint8_t* above, uint8_t* out) {
     const size_t n = pixelBytes_;
     candidates_.resize(4 * n);
     Candidates c{candidates_.data(), candidates_.data() + n, candidates_.data() + 2 * n, candidates_.data() + 3 * n};
     size_t done = 0;
 #if defined(__SSE2__)
-    done = PredictVector(row, above, n, c);
+    done = PredictVector(row, above, bytesPerPixel_, n, c);
 #endif
-    PredictScalar(row, above, done, n, c);
+    PredictScalar(row, above, bytesPerPixel_, done, n, c);
 
     const uint8_t* filtered[] = {row, c.sub, c.up, c.average, c.paeth};
     uint8_t best = kNone;

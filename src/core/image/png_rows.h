@@ -1,9 +1,10 @@
 #pragma once
-// Rows of a picture as a PNG stream holds them: 8-bit RGBA pixels behind a
-// filter byte. Works one row at a time, so no second copy of the picture is
-// ever made.
+// Rows of a picture as a PNG stream holds them: the pixels in the file's
+// form behind a filter byte. Works one row at a time, so no second copy of
+// the picture is ever made.
 
 #include "core/image/image.h"
+#include "core/image/png_pixels.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +22,10 @@ void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba);
 // Produces the filtered rows of one picture; owns the row buffers it needs.
 class RowFilterer {
 public:
-    explicit RowFilterer(const Image& picture);
+    // The format must outlive the filterer.
+    explicit RowFilterer(const Image& picture, const PixelFormat& format = kRgba);
 
-    // Bytes of one filtered row: the filter byte and 4 per pixel.
+    // Bytes of one filtered row: the filter byte and the pixels.
     size_t RowBytes() const { return rowBytes_; }
 
     // Writes rows [first, first + count) filtered as `filter` to `out`,
@@ -34,7 +36,11 @@ private:
     const uint8_t* Converted(int32_t y);
     void FilterAdaptive(const uint8_t* row, const uint8_t* above, uint8_t* out);
 
+    static const PixelFormat kRgba;
+
     const Image& picture_;
+    const PixelFormat& format_;
+    size_t bytesPerPixel_;
     size_t pixelBytes_;
     size_t rowBytes_;
     // Two converted rows: the current one and the one above it.

@@ -1,7 +1,10 @@
 #pragma once
-// PNG encoding of a picture: 8-bit RGBA (colour type 6), one IHDR, the IDAT
-// data of one zlib stream, IEND; no ancillary chunks.
+// PNG encoding of a picture: 8 bits a sample, in the smallest form that
+// holds its pixels exactly (a palette with its alpha in tRNS, RGB or RGBA),
+// or always RGBA; IHDR, PLTE and tRNS where needed, the IDAT data of one
+// zlib stream, IEND.
 
+#include "core/concurrency/workers.h"
 #include "core/image/image.h"
 
 #include <cstdint>
@@ -12,8 +15,14 @@ namespace zerka::image {
 struct PngOptions {
     // Threads that deflate: 0 adapts to the machine (at most 8), 1 keeps all
     // the work on the calling thread, which writes the rows unfiltered in one
-    // stream (faster there, about GDI+'s size). Threads live only inside one call.
+    // stream (faster there, about GDI+'s size).
     int threads = 0;
+    // False: RGBA (colour type 6) whatever the picture holds, for readers
+    // that expect four channels.
+    bool reduceColours = true;
+    // Where the threads come from; none: threads started for the call. None
+    // of them runs after the call returns.
+    concurrency::Workers* workers = nullptr;
 };
 
 // The bytes of a PNG file holding `picture`. An empty picture raises

@@ -17,16 +17,15 @@ constexpr size_t kLeastOutput = 4096;
 
 }  // namespace
 
-RawDeflater::RawDeflater() {
+RawDeflater::RawDeflater(DeflateWrapper wrapper) {
     // Negative window bits: raw deflate data without the zlib wrapper.
-    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    const int windowBits = wrapper == DeflateWrapper::Raw ? -kWindowBits : kWindowBits;
+    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::bad_alloc();
     }
 }
 
-RawDeflater::~RawDeflater() {
-    deflateEnd(&stream_);
-}
+RawDeflater::~RawDeflater() { deflateEnd(&stream_); }
 
 void RawDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                           const DeflateEffort& effort, std::vector<uint8_t>& out) {

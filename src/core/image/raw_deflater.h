@@ -1,6 +1,7 @@
 #pragma once
-// A raw deflate stream (no zlib header or checksum: those are written once
-// for a whole picture) that deflates one strip of filtered rows at a time.
+// The one deflate loop of the PNG writer. Raw streams (no zlib header or
+// checksum: those are written once for a whole picture) deflate one strip of
+// filtered rows at a time; a zlib-wrapped one holds a whole picture.
 
 #include <zlib.h>
 
@@ -18,9 +19,14 @@ struct DeflateEffort {
     int maxChain;
 };
 
+// zlib's own tuning of level 6.
+inline constexpr DeflateEffort kLevelSixEffort{8, 16, 128, 128};
+
+enum class DeflateWrapper { Raw, Zlib };
+
 class RawDeflater {
 public:
-    RawDeflater();
+    explicit RawDeflater(DeflateWrapper wrapper = DeflateWrapper::Raw);
     ~RawDeflater();
     RawDeflater(const RawDeflater&) = delete;
     RawDeflater& operator=(const RawDeflater&) = delete;

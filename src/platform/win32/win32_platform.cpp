@@ -4,7 +4,7 @@ namespace zerka::win32 {
 
 platform::Services Win32Platform::Services() {
     return {windows, pump, screen, cursor, clock, files, clipboard, shell, messageBoxes, text, dialogs, regional,
-            noteEditor};
+            noteEditor, workers};
 }
 
 }  // namespace zerka::win32

@@ -11,6 +11,7 @@
 #include "platform/win32/win32_message_boxes.h"
 #include "platform/win32/win32_message_pump.h"
 #include "platform/win32/win32_note_editor.h"
+#include "platform/win32/win32_pool_workers.h"
 #include "platform/win32/win32_regional.h"
 #include "platform/win32/win32_screen.h"
 #include "platform/win32/win32_shell.h"
@@ -19,8 +20,9 @@
 
 namespace zerka::win32 {
 
-// The members hold no state of their own, so destroying them at unload,
-// under the loader lock, does nothing. Keep it so: no threads, no windows.
+// Destroyed at unload, under the loader lock: the members start no threads
+// and make no windows there. Only the workers hold a pool, which they close
+// without waiting for its idle threads.
 struct Win32Platform {
     Win32Windows windows;
     Win32MessagePump pump;
@@ -35,6 +37,7 @@ struct Win32Platform {
     Win32Dialogs dialogs;
     Win32Regional regional;
     Win32NoteEditor noteEditor;
+    Win32PoolWorkers workers;
 
     // Refers to the members: valid while this platform lives.
     platform::Services Services();

@@ -1,0 +1,109 @@
+#include "core/image/png_strips.h"
+
+namespace zerka::image::png {
+namespace {
+
+// Strips of about this many filtered bytes: small enough for several per
+// thread, large enough that priming each with a dictionary costs little.
+constexpr size_t kStripBytes = 256 * 1024;
+// Deflate's window: what a strip may refer back to.
+constexpr size_t kWindowBytes = 32768;
+// How many filtered bytes of a strip are made at a time.
+constexpr size_t kPieceBytes = 32768;
+// The trial deflate sees no dictionary, which favours filtered rows a little:
+// they must come out this much smaller to be chosen.
+constexpr size_t kFilteredMustWinByPercent = 3;
+// The trial block's share of the strip's rows.
+constexpr int32_t kSampleRowsDivisor = 8;
+
+// Unfiltered chart rows find their matches a row or more back, behind many
+// nearer candidates: a longer chain pays off there.
+constexpr DeflateEffort kUnfilteredEffort{8, 32, 258, 256};
+constexpr DeflateEffort kFilteredEffort{8, 32, 258, 128};
+
+const DeflateEffort& EffortFor(StripFilter filter) {
+    return filter == StripFilter::None ? kUnfilteredEffort : kFilteredEffort;
+}
+
+}  // namespace
+
+StripPlan PlanStrips(const Image& picture, const PixelFormat& format) {
+    StripPlan plan;
+    plan.rowBytes = static_cast<size_t>(picture.Width()) * format.BytesPerPixel() + 1;
+    plan.rowsPerStrip = static_cast<int32_t>(std::max<size_t>(1, kStripBytes / plan.rowBytes));
+    plan.height = picture.Height();
+    plan.count = static_cast<int32_t>((int64_t{plan.height} + plan.rowsPerStrip - 1) / plan.rowsPerStrip);
+    return plan;
+}
+
+StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan)
+    : plan_(plan), palette_(format.Type() == ColourType::Palette), filterer_(picture, format) {}
+
+StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {
+    FillDictionary(strip, filterOf);
+
+    // The rows go to the deflater a few at a time: a buffer for the whole
+    // strip on every worker would add up to memory worth saving.
+    const int32_t count = plan_.Rows(strip);
+    const int32_t rowsPerPiece = static_cast<int32_t>(std::max<size_t>(1, kPieceBytes / plan_.rowBytes));
+    StripResult result;
+    result.size = static_cast<size_t>(count) * plan_.rowBytes;
+    result.adler = adler32(0, nullptr, 0);
+    deflater_.Begin(dictionary_, result.size, EffortFor(filter), scratch_);
+    for (int32_t done = 0; done < count;) {
+        const int32_t rows = std::min(rowsPerPiece, count - done);
+        const size_t size = static_cast<size_t>(rows) * plan_.rowBytes;
+        rows_.resize(size);
+        filterer_.FilterRows(plan_.First(strip) + done, rows, filter, rows_.data());
+        result.adler = adler32_z(result.adler, rows_.data(), size);
+        deflater_.Add(rows_.data(), size, scratch_);
+        done += rows;
+    }
+    deflater_.End(strip == plan_.count - 1, scratch_);
+    result.deflated.assign(scratch_.begin(), scratch_.end());
+    return result;
+}
+
+// Unfiltered rows win on charts whose rows repeat each other's shapes,
+// filtered ones where rows repeat whole.
+StripFilter StripEncoder::ChooseFilter(int32_t strip) {
+    if (palette_) return StripFilter::None;
+    const int32_t count = plan_.Rows(strip);
+    const int32_t sampleRows = std::max<int32_t>(1, count / kSampleRowsDivisor);
+    const int32_t first = plan_.First(strip) + (count - sampleRows) / 2;
+    const size_t sampleBytes = static_cast<size_t>(sampleRows) * plan_.rowBytes;
+
+    static const std::vector<uint8_t> kNoDictionary;
+    size_t sizes[2] = {0, 0};
+    const StripFilter candidates[2] = {StripFilter::None, StripFilter::Adaptive};
+    for (int c = 0; c < 2; ++c) {
+        rows_.resize(sampleBytes);
+        filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
+        deflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
+        sizes[c] = scratch_.size();
+    }
+    return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? StripFilter::Adaptive : StripFilter::None;
+}
+
+// The decoder sees the filtered bytes before the strip as its window, so the
+// strip's deflater is primed with the same bytes.
+void StripEncoder::FillDictionary(int32_t strip, const FilterOf& filterOf) {
+    const int32_t first = plan_.First(strip);
+    const size_t windowBytes = std::min(kWindowBytes, static_cast<size_t>(first) * plan_.rowBytes);
+    dictionary_.clear();
+    if (windowBytes == 0) return;
+
+    const int32_t windowRows = static_cast<int32_t>((windowBytes + plan_.rowBytes - 1) / plan_.rowBytes);
+    const int32_t top = first - windowRows;
+    scratch_.resize(static_cast<size_t>(windowRows) * plan_.rowBytes);
+    for (int32_t y = top; y < first;) {
+        const int32_t owner = plan_.StripOf(y);
+        const int32_t count = std::min(first, plan_.First(owner) + plan_.Rows(owner)) - y;
+        filterer_.FilterRows(y, count, filterOf(owner),
+                             scratch_.data() + static_cast<size_t>(y - top) * plan_.rowBytes);
+        y += count;
+    }
+    dictionary_.assign(scratch_.end() - static_cast<ptrdiff_t>(windowBytes), scratch_.end());
+}
+
+}  // namespace zerka::image::png

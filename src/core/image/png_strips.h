@@ -1,0 +1,69 @@
+#pragma once
+// A picture's filtered rows cut into strips that deflate on their own yet
+// join into one stream: each strip is primed with the 32 KB of filtered bytes
+// before it and ends on a sync flush (the last one finishes the stream).
+
+#include "core/image/image.h"
+#include "core/image/png_pixels.h"
+#include "core/image/png_rows.h"
+#include "core/image/raw_deflater.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zerka::image::png {
+
+struct StripPlan {
+    size_t rowBytes = 0;
+    int32_t rowsPerStrip = 1;
+    int32_t count = 0;
+    int32_t height = 0;
+
+    int32_t First(int32_t strip) const { return strip * rowsPerStrip; }
+    int32_t Rows(int32_t strip) const { return std::min(rowsPerStrip, height - First(strip)); }
+    int32_t StripOf(int32_t row) const { return row / rowsPerStrip; }
+};
+
+StripPlan PlanStrips(const Image& picture, const PixelFormat& format);
+
+struct StripResult {
+    std::vector<uint8_t> deflated;
+    uLong adler = 1;  // of the strip's filtered bytes
+    size_t size = 0;  // how many filtered bytes the strip has
+};
+
+// The filter chosen for an earlier strip.
+using FilterOf = std::function<StripFilter(int32_t strip)>;
+
+// One worker's strip encoding, with its buffers kept from strip to strip.
+// Holds no lock: it may run on any thread, one strip at a time.
+class StripEncoder {
+public:
+    StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan);
+
+    // Deflates a block of rows from the middle of the strip both ways and
+    // keeps the filter that came out smaller. Palette indices are not
+    // filtered: their differences mean nothing.
+    StripFilter ChooseFilter(int32_t strip);
+    // The strip filtered with `filter`, its dictionary filtered as
+    // `filterOf` says for the strips before it.
+    StripResult Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf);
+
+private:
+    void FillDictionary(int32_t strip, const FilterOf& filterOf);
+
+    const StripPlan plan_;
+    const bool palette_;
+    RowFilterer filterer_;
+    RawDeflater deflater_;
+    std::vector<uint8_t> rows_;
+    std::vector<uint8_t> dictionary_;
+    std::vector<uint8_t> scratch_;
+};
+
+}  // namespace zerka::image::png

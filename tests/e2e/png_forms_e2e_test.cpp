@@ -1,0 +1,105 @@
+// Every form the PNG writer chooses (palette with and without alpha entries,
+// RGB, RGBA) read back by GDI+ as the terminal's users' tools read it: each
+// pixel must come back exactly.
+
+#include "core/image/png_writer.h"
+#include "platform/win32/win32_gdiplus.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zerka::image::Image;
+
+// `count` colours in diagonals, opaque or each with its own alpha.
+Image Colours(int32_t width, int32_t height, uint32_t count, bool alpha) {
+    Image picture(width, height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t i = static_cast<uint32_t>(x + 3 * y) % count;
+            const uint32_t a = alpha ? (i * 37) & 0xFF : 0xFF;
+            picture.At(x, y) = a << 24 | ((i * 0x010203u & 0xFFFFFFu) ^ 0x405060u);
+        }
+    }
+    return picture;
+}
+
+// GDI+ gives fully transparent pixels no colour of their own.
+uint32_t Comparable(uint32_t argb) { return (argb >> 24) == 0 ? 0 : argb; }
+
+// What GDI+ decodes from the bytes, as 0xAARRGGBB, or an empty picture.
+Image DecodeWithGdiplus(const std::vector<uint8_t>& png) {
+    Image decoded;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, png.size());
+    if (!memory) return decoded;
+    std::memcpy(GlobalLock(memory), png.data(), png.size());
+    GlobalUnlock(memory);
+    IStream* stream = nullptr;
+    if (CreateStreamOnHGlobal(memory, TRUE, &stream) != S_OK) {
+        GlobalFree(memory);
+        return decoded;
+    }
+    {
+        Gdiplus::Bitmap bitmap(stream);
+        if (bitmap.GetLastStatus() == Gdiplus::Ok) {
+            const Gdiplus::Rect all(0, 0, static_cast<INT>(bitmap.GetWidth()), static_cast<INT>(bitmap.GetHeight()));
+            Gdiplus::BitmapData data{};
+            if (bitmap.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
+                decoded = Image(all.Width, all.Height);
+                for (int32_t y = 0; y < all.Height; ++y) {
+                    std::memcpy(decoded.Row(y), static_cast<const uint8_t*>(data.Scan0) + y * data.Stride,
+                                static_cast<size_t>(all.Width) * 4);
+                }
+                bitmap.UnlockBits(&data);
+            }
+        }
+    }
+    stream->Release();
+    return decoded;
+}
+
+TEST(PngForms, GdiplusDecodesEveryFormPixelExactly) {
+    struct Case {
+        const char* name;
+        Image picture;
+        uint8_t colourType;
+    };
+    Image cells(641, 301);
+    const Image chart = Colours(641, 150, 77, false);
+    for (int32_t y = 0; y < chart.Height(); ++y) std::memcpy(cells.Row(y), chart.Row(y), 641 * 4);
+    const Case cases[] = {
+        {"1x1 translucent", Image(1, 1, 0x80FF0102u), 3},
+        {"odd 257x9 of 256 colours with alpha", Colours(257, 9, 256, true), 3},
+        {"chart over transparent cells", cells, 3},
+        {"1x2000 of 5 colours", Colours(1, 2000, 5, false), 3},
+        {"odd 301x211 of 257 opaque colours", Colours(301, 211, 257, false), 2},
+        {"odd 301x211 of 257 colours with alpha", Colours(301, 211, 257, true), 6},
+    };
+    zerka::win32::GdiplusSession gdiplus;
+    for (const Case& c : cases) {
+        for (const bool reduce : {true, false}) {
+            for (const int threads : {1, 4}) {
+                SCOPED_TRACE(std::string(c.name) + (reduce ? ", smallest form, " : ", RGBA, ") +
+                             std::to_string(threads) + " threads");
+                zerka::image::PngOptions options;
+                options.threads = threads;
+                options.reduceColours = reduce;
+                const std::vector<uint8_t> png = zerka::image::EncodePng(c.picture, options);
+                ASSERT_EQ(png.at(25), reduce ? c.colourType : 6);
+                const Image decoded = DecodeWithGdiplus(png);
+                ASSERT_EQ(decoded.Width(), c.picture.Width());
+                ASSERT_EQ(decoded.Height(), c.picture.Height());
+                for (size_t i = 0; i < c.picture.PixelCount(); ++i) {
+                    ASSERT_EQ(Comparable(decoded.Data()[i]), Comparable(c.picture.Data()[i])) << "pixel " << i;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "core/image/png_strips.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+using namespace zerka::image;
+using namespace zerka::image::png;
+
+namespace {
+
+// Noise above a flat lower half: strips of both filter kinds, several strips.
+Image NoiseOverFlat(int32_t width, int32_t height) {
+    Image picture(width, height, 0xFF204060u);
+    std::mt19937 random(3);
+    for (int32_t y = 0; y < height / 2; ++y) {
+        for (int32_t x = 0; x < width; ++x) picture.At(x, y) = random() | 0xFF000000u;
+    }
+    return picture;
+}
+
+std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& deflated, size_t expected) {
+    std::vector<uint8_t> out(expected + 1);
+    z_stream z{};
+    inflateInit2(&z, -15);
+    z.next_in = const_cast<Bytef*>(deflated.data());
+    z.avail_in = static_cast<uInt>(deflated.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+// A strip's bytes depend only on the filters, not on which strips the same
+// encoder did before: the workers may take strips in any order.
+TEST(StripEncoder, StripsEncodedInReverseOrderGiveTheSameBytesAndJoinIntoTheRows) {
+    const Image picture = NoiseOverFlat(700, 900);
+    const PixelFormat format = PixelFormat::Rgba();
+    const StripPlan plan = PlanStrips(picture, format);
+    ASSERT_GT(plan.count, 3);
+
+    StripEncoder forward(picture, format, plan);
+    std::vector<StripFilter> filters;
+    for (int32_t strip = 0; strip < plan.count; ++strip) filters.push_back(forward.ChooseFilter(strip));
+    EXPECT_EQ(filters.front(), StripFilter::None) << "noise";
+    EXPECT_EQ(filters.back(), StripFilter::Adaptive) << "flat rows repeat whole";
+    const FilterOf filterOf = [&filters](int32_t strip) { return filters[static_cast<size_t>(strip)]; };
+
+    std::vector<StripResult> inOrder;
+    for (int32_t strip = 0; strip < plan.count; ++strip)
+        inOrder.push_back(forward.Encode(strip, filters[strip], filterOf));
+    StripEncoder backward(picture, format, plan);
+    for (int32_t strip = plan.count - 1; strip >= 0; --strip) {
+        const StripResult result = backward.Encode(strip, filters[strip], filterOf);
+        EXPECT_EQ(result.deflated, inOrder[strip].deflated) << "strip " << strip;
+        EXPECT_EQ(result.adler, inOrder[strip].adler) << "strip " << strip;
+    }
+
+    std::vector<uint8_t> stream;
+    for (const StripResult& result : inOrder)
+        stream.insert(stream.end(), result.deflated.begin(), result.deflated.end());
+    std::vector<uint8_t> rows(plan.rowBytes * static_cast<size_t>(plan.height));
+    RowFilterer filterer(picture, format);
+    for (int32_t strip = 0; strip < plan.count; ++strip) {
+        filterer.FilterRows(plan.First(strip), plan.Rows(strip), filters[strip],
+                            rows.data() + static_cast<size_t>(plan.First(strip)) * plan.rowBytes);
+    }
+    EXPECT_EQ(InflateRaw(stream, rows.size()), rows);
+}
