@@ -64,6 +64,8 @@ zerka_wine_unmanaged_programs+=" clipboard_capture_child.exe"
 # The hardening programs.
 zerka_wine_unmanaged_programs+=" hostile_input_tests.exe thread_tests.exe leak_tests.exe clipboard_contention_tests.exe"
 zerka_wine_unmanaged_programs+=" full_disk_tests.exe"
+# The MQL include and samples run against the stand-in terminal.
+zerka_wine_unmanaged_programs+=" mql_tests.exe"
 
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"

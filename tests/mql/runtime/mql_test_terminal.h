@@ -1,0 +1,65 @@
+#pragma once
+// A terminal for a translated MQL program: the stand-in's windows as its
+// charts, a fresh model, and the DLL loaded as the terminal loads it.
+
+#include "mql_terminal.h"
+#include "terminal_standin.h"
+#include "zerka_dll.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace mql::test {
+
+struct ChartSetup {
+    zerka::e2e::ChartSpec look;
+    int periodMinutes = 60;
+};
+
+class MqlTerminalTest : public zerka::e2e::DllTest {
+public:
+    // Opens the stand-in with these charts; the program runs on the first.
+    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}) {
+        std::vector<zerka::e2e::ChartSpec> specs;
+        for (const ChartSetup& setup : setups) specs.push_back(setup.look);
+        standin = std::make_unique<zerka::e2e::TerminalStandin>(specs, mdiClient);
+        Terminal& terminal = TheTerminal();
+        terminal = Terminal{};
+        for (size_t i = 0; i < setups.size(); ++i) {
+            Chart chart;
+            chart.window = standin->DrawingArea(i);
+            chart.symbol = setups[i].look.symbol;
+            chart.periodMinutes = setups[i].periodMinutes;
+            chart.background = setups[i].look.colour;
+            chart.lastBarTime = 1709647200;  // 2024.03.05 14:00
+            terminal.charts.push_back(chart);
+        }
+        zerka::e2e::TerminalStandin::PumpMessages();
+    }
+    void SetUp() override {
+        DllTest::SetUp();
+        OpenCharts({ChartSetup{}});
+    }
+    void TearDown() override {
+        TheTerminal() = Terminal{};
+        standin.reset();
+    }
+
+    Terminal& terminal() { return TheTerminal(); }
+    std::unique_ptr<zerka::e2e::TerminalStandin> standin;
+};
+
+// A program's handler run as the terminal runs it: a critical error stops it
+// and is a test failure.
+template <typename Handler>
+void RunHandler(const char* what, Handler handler) {
+    try {
+        handler();
+    } catch (const CriticalError& error) {
+        ADD_FAILURE() << what << " stopped with a critical error: " << error.what();
+    }
+}
+
+}  // namespace mql::test
