@@ -122,8 +122,11 @@ constexpr color clrWhite = 0xFFFFFF;
 constexpr color clrLightYellow = 0xE0FFFF;
 constexpr color clrRed = 0x0000FF;
 
+// windows.h, where a test includes it first, defines the same values.
+#ifndef CP_ACP
 constexpr uint CP_ACP = 0;
 constexpr uint CP_UTF8 = 65001;
+#endif
 
 enum ENUM_INIT_RETCODE { INIT_SUCCEEDED = 0, INIT_FAILED = 1, INIT_PARAMETERS_INCORRECT = 2 };
 
