@@ -113,6 +113,20 @@ TEST_F(MqlCaptureSamples, AllChartsGoIntoOneGridWithTheReportBeside) {
     EXPECT_TRUE(terminal().journal.empty()) << zerka::e2e::Utf8(terminal().journal.front());
 }
 
+// The reference's own loop stops at CHARTS_MAX: a chart list that keeps
+// changing under the loop must not keep the script running.
+TEST_F(MqlCaptureSamples, TheChartLoopEndsAtTheMostChartsATerminalHas) {
+    OpenCharts(ThreeCharts(), {160, 100});
+    terminal().chartListWraps = true;
+    capture_all_charts::Folder = mql::string(folder);
+    capture_all_charts::FileNameBase = "Bounded-";
+    capture_all_charts::PrintDescription = false;
+    capture_all_charts::WaitAfterMaximize = 0;
+    mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
+    EXPECT_LE(terminal().chartNextCalls, mql::CHARTS_MAX);
+    EXPECT_EQ(FilesEndingIn(folder, L".png").size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+}
+
 TEST_F(MqlCaptureSamples, TheTerminalPictureShowsEveryChartWhereItIs) {
     capture_terminal::Folder = mql::string(folder);
     mql::test::RunHandler("OnStart", [] { capture_terminal::OnStart(); });

@@ -60,10 +60,17 @@ mql_long ChartID() { return Terminal::IdOf(TheTerminal().current); }
 // the last chart.
 mql_long ChartFirst() { return TheTerminal().charts.empty() ? -1 : Terminal::IdOf(0); }
 
+// A program still walking the charts after ten times as many calls as a
+// terminal has charts is stopped, as a test bed must.
+constexpr int kRunawayChartLoop = 10 * CHARTS_MAX;
+
 mql_long ChartNext(mql_long chart) {
     Terminal& terminal = TheTerminal();
-    for (size_t i = 0; i + 1 < terminal.charts.size(); ++i) {
-        if (Terminal::IdOf(i) == chart) return Terminal::IdOf(i + 1);
+    if (++terminal.chartNextCalls > kRunawayChartLoop) throw CriticalError("the chart loop never ends");
+    for (size_t i = 0; i < terminal.charts.size(); ++i) {
+        if (Terminal::IdOf(i) != chart) continue;
+        if (i + 1 < terminal.charts.size()) return Terminal::IdOf(i + 1);
+        return terminal.chartListWraps ? Terminal::IdOf(0) : -1;
     }
     return -1;
 }

@@ -45,6 +45,10 @@ struct Terminal {
     std::vector<std::wstring> journal;
     std::wstring dataPath = L"C:\\Terminal";
     int redraws = 0;
+    // A chart list that changes while a program walks it: ChartNext of the
+    // last chart gives the first again.
+    bool chartListWraps = false;
+    int chartNextCalls = 0;
 
     // A chart's ID as programs see it; IDs are not indexes.
     static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }
