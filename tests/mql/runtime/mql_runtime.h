@@ -35,8 +35,9 @@ public:
 };
 
 // A string as MQL has it: a value, whose buffer may be longer than its text
-// (StringInit), and whose length ends at the first terminator, so that text
-// a DLL writes into the buffer is what the program reads.
+// (StringInit), and whose text ends at the first terminator in the buffer
+// (https://www.mql5.com/en/docs/basis/types/stringconst), so that text a DLL
+// writes into the buffer is what the program reads.
 class string {
 public:
     string() = default;

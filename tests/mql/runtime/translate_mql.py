@@ -100,6 +100,18 @@ def split_comment(line):
     return line, ""
 
 
+LITERAL = re.compile(r'"(?:\\.|[^"\\])*"|\'(?:\\.|[^\'\\])*\'')
+
+
+def outside_literals(code, change):
+    """The code with `change` applied to all but its string and character literals."""
+    out, at = [], 0
+    for literal in LITERAL.finditer(code):
+        out += [change(code[at:literal.start()]), literal.group(0)]
+        at = literal.end()
+    return "".join(out + [change(code[at:])])
+
+
 def code_line(line):
     """One line of code outside directives; comments stay as written."""
     line, comment = split_comment(line)
@@ -111,7 +123,9 @@ def code_line(line):
         return f"{m.group(1)}mql::array<{c_type(m.group(2))}> {', '.join(items)};"
 
     line = ARRAY_DECLARATION.sub(declaration, line)
-    return re.sub(r"\b(u?)long\b", lambda m: "mql_ulong" if m.group(1) else "mql_long", line) + comment
+    return outside_literals(line, lambda code: re.sub(r"\b(u?)long\b",
+                                                      lambda m: "mql_ulong" if m.group(1) else "mql_long",
+                                                      code)) + comment
 
 
 def translate(source):
