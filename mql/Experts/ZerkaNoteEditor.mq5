@@ -8,7 +8,8 @@
 //| Settings that matter: the note's first text, place, size,        |
 //| colours and font; TransparentBack leaves the chart visible       |
 //| through the note's back colour. The note lives as long as the    |
-//| Expert Advisor runs on the chart.                                |
+//| Expert Advisor runs on the chart: a change of timeframe or of    |
+//| its settings starts it again from its settings.                  |
 //| One source for both terminals: tools/install saves it as .mq4    |
 //| for MQL4.                                                        |
 //+------------------------------------------------------------------+

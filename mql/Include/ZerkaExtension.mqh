@@ -611,7 +611,9 @@ string ZerkaTextToBase64(string text)
 // the chart reads back negative, and the DLL refuses a negative place.
 int ZerkaNotePlace(int value)
   {
-   return MathMax(0, MathMin(value, ZERKA_PACKED_MAXIMUM));
+   if(value < 0)
+      return 0;
+   return value > ZERKA_PACKED_MAXIMUM ? ZERKA_PACKED_MAXIMUM : value;
   }
 
 // A size inside what the packing holds, said when it is cut.
@@ -763,7 +765,9 @@ ZerkaNoteResult ZerkaNoteCommand(string command, int client, ZerkaNote &note)
   {
    // The reply holds the note's text as Base64: room for what the editor
    // lets a user type, or for the text given if that is longer.
-   int textCapacity = MathMax(ZERKA_NOTE_TEXT_CAPACITY, StringLen(ZerkaTextToBase64(note.text)) + 1);
+   int textCapacity = StringLen(ZerkaTextToBase64(note.text)) + 1;
+   if(textCapacity < ZERKA_NOTE_TEXT_CAPACITY)
+      textCapacity = ZERKA_NOTE_TEXT_CAPACITY;
    string so1, so2, so3;
    StringInit(so1, textCapacity, 0);
    StringInit(so2, ZERKA_FONT_NAME_CAPACITY, 0);

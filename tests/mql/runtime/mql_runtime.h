@@ -190,16 +190,6 @@ string CharArrayToString(const array<uchar>& bytes, int start = 0, int count = -
 string EnumToString(ENUM_TIMEFRAMES period);
 bool MathIsValidNumber(double value);
 
-// https://docs.mql4.com/math/mathmax: the larger, in the arguments' type.
-template <typename T>
-T MathMax(T a, T b) {
-    return a > b ? a : b;
-}
-template <typename T>
-T MathMin(T a, T b) {
-    return a < b ? a : b;
-}
-
 // https://docs.mql4.com/common/getmicrosecondcount: microseconds since the
 // program started.
 mql_ulong GetMicrosecondCount();
