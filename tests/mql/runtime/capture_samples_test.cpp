@@ -72,7 +72,7 @@ POINT OffsetIn(HWND outer, HWND inner) {
 class MqlCaptureSamples : public mql::test::MqlTerminalTest {
 protected:
     void SetUp() override {
-        DllTest::SetUp();
+        MqlTerminalTest::SetUp();
         OpenCharts(ThreeCharts(), kMdiClient);
         // Ten bars of one day in view, so no date is asked for.
         for (mql::Chart& chart : terminal().charts) {

@@ -2,6 +2,7 @@
 // A terminal for a translated MQL program: the stand-in's windows as its
 // charts, a fresh model, and the DLL loaded as the terminal loads it.
 
+#include "message_box_watcher.h"
 #include "mql_terminal.h"
 #include "terminal_standin.h"
 #include "zerka_dll.h"
@@ -40,15 +41,28 @@ public:
     }
     void SetUp() override {
         DllTest::SetUp();
+        boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
         OpenCharts({ChartSetup{}});
     }
+    // A box the DLL showed (an error, a question) is closed by the watcher and
+    // fails the test: no program here is meant to show one.
     void TearDown() override {
+        for (const zerka::e2e::SeenMessageBox& box : boxes->Seen()) {
+            const std::wstring text = box.caption + L": " + box.text;
+            std::string utf8(static_cast<size_t>(text.size() * 3), '\0');
+            utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                                utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                                                nullptr)));
+            ADD_FAILURE() << "a box was shown: " << utf8;
+        }
+        boxes.reset();
         TheTerminal() = Terminal{};
         standin.reset();
     }
 
     Terminal& terminal() { return TheTerminal(); }
     std::unique_ptr<zerka::e2e::TerminalStandin> standin;
+    std::unique_ptr<zerka::e2e::MessageBoxWatcher> boxes;
 };
 
 // A program's handler run as the terminal runs it: a critical error stops it
