@@ -18,8 +18,8 @@ using mql::test::MqlTerminalTest;
 
 std::wstring Base64OfUtf8(const std::wstring& text) {
     mql::array<uchar> bytes, key, encoded;
-    std::string utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr,
-                                                             nullptr)), '\0');
+    std::string utf8(
+        static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
     utf8.pop_back();
     bytes.Items().assign(utf8.begin(), utf8.end());
@@ -59,9 +59,9 @@ const Difference kDifferences[] = {
      }},
     {"PeriodsAreMinutesInMql4AndFlagsInMql5_TimeframeTexts",
      [](MqlTerminalTest& test) {
-         const std::pair<int, const wchar_t*> rows[] = {{1, L"M1"},     {2, L"M2"},   {60, L"H1"},   {120, L"H2"},
-                                                        {240, L"H4"},   {720, L"H12"}, {1440, L"D1"}, {10080, L"W1"},
-                                                        {43200, L"MN1"}};
+         const std::pair<int, const wchar_t*> rows[] = {{1, L"M1"},    {2, L"M2"},     {60, L"H1"},
+                                                        {120, L"H2"},  {240, L"H4"},   {720, L"H12"},
+                                                        {1440, L"D1"}, {10080, L"W1"}, {43200, L"MN1"}};
          for (const auto& [minutes, text] : rows) {
              test.terminal().charts[0].periodMinutes = minutes;
              EXPECT_EQ(ZerkaTimeframeText(ChartID()).Text(), text) << minutes << " minutes";
@@ -124,7 +124,13 @@ TEST_F(MqlInclude, LongNoteTextIsKeptWhole) {
 TEST_F(MqlInclude, LoneSurrogatesBecomeReplacementCharacters) {
     mql::test::RunHandler("escape and render", [&] {
         const std::wstring pair = L"\U0001F600";
-        EXPECT_EQ(ZerkaXmlEscape(string(L"a\xD800" L"b" + pair + L"\xDC00")).Text(), L"a\xFFFD" L"b" + pair + L"\xFFFD");
+        EXPECT_EQ(ZerkaXmlEscape(string(L"a\xD800"
+                                        L"b" +
+                                        pair + L"\xDC00"))
+                      .Text(),
+                  L"a\xFFFD"
+                  L"b" +
+                      pair + L"\xFFFD");
         ZerkaNote note = NoteOnTheChart();
         note.fontName = string(L"Arial\xDBFF");
         note.text = string(L"x\xDC01");
@@ -172,7 +178,8 @@ TEST_F(MqlInclude, PngColourReductionIsWrittenInBothCaptureDocuments) {
         EXPECT_TRUE(options.pngColourReduction);
         for (bool reduce : {true, false}) {
             options.pngColourReduction = reduce;
-            const std::wstring expected = std::wstring(L" PngColourReduction=\"") + (reduce ? L"true" : L"false") + L"\"";
+            const std::wstring expected =
+                std::wstring(L" PngColourReduction=\"") + (reduce ? L"true" : L"false") + L"\"";
             EXPECT_NE(ZerkaChartCaptureXml(options, "").Text().find(expected), std::wstring::npos);
             EXPECT_NE(ZerkaChartTerminalCaptureXml(options, ChartID(), "").Text().find(expected), std::wstring::npos);
         }

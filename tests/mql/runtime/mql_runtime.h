@@ -140,26 +140,63 @@ enum ENUM_CHART_EVENT { CHARTEVENT_KEYDOWN = 0, CHARTEVENT_OBJECT_CLICK = 1, CHA
 // (https://www.mql5.com/en/docs/constants/chartconstants/enum_timeframes).
 #ifdef __MQL4__
 enum ENUM_TIMEFRAMES {
-    PERIOD_CURRENT = 0, PERIOD_M1 = 1, PERIOD_M5 = 5, PERIOD_M15 = 15, PERIOD_M30 = 30, PERIOD_H1 = 60,
-    PERIOD_H4 = 240, PERIOD_D1 = 1440, PERIOD_W1 = 10080, PERIOD_MN1 = 43200
+    PERIOD_CURRENT = 0,
+    PERIOD_M1 = 1,
+    PERIOD_M5 = 5,
+    PERIOD_M15 = 15,
+    PERIOD_M30 = 30,
+    PERIOD_H1 = 60,
+    PERIOD_H4 = 240,
+    PERIOD_D1 = 1440,
+    PERIOD_W1 = 10080,
+    PERIOD_MN1 = 43200
 };
 #else
 enum ENUM_TIMEFRAMES {
-    PERIOD_CURRENT = 0, PERIOD_M1 = 1, PERIOD_M2 = 2, PERIOD_M3 = 3, PERIOD_M4 = 4, PERIOD_M5 = 5, PERIOD_M6 = 6,
-    PERIOD_M10 = 10, PERIOD_M12 = 12, PERIOD_M15 = 15, PERIOD_M20 = 20, PERIOD_M30 = 30, PERIOD_H1 = 0x4001,
-    PERIOD_H2 = 0x4002, PERIOD_H3 = 0x4003, PERIOD_H4 = 0x4004, PERIOD_H6 = 0x4006, PERIOD_H8 = 0x4008,
-    PERIOD_H12 = 0x400C, PERIOD_D1 = 0x4018, PERIOD_W1 = 0x8001, PERIOD_MN1 = 0xC001
+    PERIOD_CURRENT = 0,
+    PERIOD_M1 = 1,
+    PERIOD_M2 = 2,
+    PERIOD_M3 = 3,
+    PERIOD_M4 = 4,
+    PERIOD_M5 = 5,
+    PERIOD_M6 = 6,
+    PERIOD_M10 = 10,
+    PERIOD_M12 = 12,
+    PERIOD_M15 = 15,
+    PERIOD_M20 = 20,
+    PERIOD_M30 = 30,
+    PERIOD_H1 = 0x4001,
+    PERIOD_H2 = 0x4002,
+    PERIOD_H3 = 0x4003,
+    PERIOD_H4 = 0x4004,
+    PERIOD_H6 = 0x4006,
+    PERIOD_H8 = 0x4008,
+    PERIOD_H12 = 0x400C,
+    PERIOD_D1 = 0x4018,
+    PERIOD_W1 = 0x8001,
+    PERIOD_MN1 = 0xC001
 };
 #endif
 
 enum ENUM_CHART_PROPERTY_INTEGER {
-    CHART_WINDOW_HANDLE, CHART_WINDOWS_TOTAL, CHART_HEIGHT_IN_PIXELS, CHART_WIDTH_IN_PIXELS, CHART_COLOR_BACKGROUND,
-    CHART_FIRST_VISIBLE_BAR, CHART_VISIBLE_BARS
+    CHART_WINDOW_HANDLE,
+    CHART_WINDOWS_TOTAL,
+    CHART_HEIGHT_IN_PIXELS,
+    CHART_WIDTH_IN_PIXELS,
+    CHART_COLOR_BACKGROUND,
+    CHART_FIRST_VISIBLE_BAR,
+    CHART_VISIBLE_BARS
 };
 
 enum ENUM_OBJECT { OBJ_TEXT = 101, OBJ_LABEL = 102, OBJ_BITMAP_LABEL = 107 };
 enum ENUM_OBJECT_PROPERTY_INTEGER {
-    OBJPROP_TIME, OBJPROP_CORNER, OBJPROP_XDISTANCE, OBJPROP_YDISTANCE, OBJPROP_XSIZE, OBJPROP_YSIZE, OBJPROP_STATE
+    OBJPROP_TIME,
+    OBJPROP_CORNER,
+    OBJPROP_XDISTANCE,
+    OBJPROP_YDISTANCE,
+    OBJPROP_XSIZE,
+    OBJPROP_YSIZE,
+    OBJPROP_STATE
 };
 enum ENUM_OBJECT_PROPERTY_STRING { OBJPROP_TEXT, OBJPROP_BMPFILE, OBJPROP_NAME };
 enum ENUM_BASE_CORNER { CORNER_LEFT_UPPER = 0, CORNER_LEFT_LOWER, CORNER_RIGHT_LOWER, CORNER_RIGHT_UPPER };
@@ -242,8 +279,8 @@ bool ObjectSetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_I
 bool ObjectSetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_STRING property, const string& value);
 bool ObjectSetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_STRING property, int modifier,
                      const string& value);
-bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset,
-                    uint yOffset, uint rowWidth, ENUM_COLOR_FORMAT format);
+bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset, uint yOffset,
+                    uint rowWidth, ENUM_COLOR_FORMAT format);
 void ResourceFree(const string& name);
 
 //--- The journal.

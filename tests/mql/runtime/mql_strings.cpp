@@ -136,8 +136,8 @@ int StringToCharArray(const string& text, array<uchar>& bytes, int start, int co
     const size_t taken = toTheEnd ? units.size() : std::min(units.size(), static_cast<size_t>(count < 0 ? 0 : count));
     std::string converted;
     if (taken > 0) {
-        const int size = WideCharToMultiByte(codepage, 0, units.data(), static_cast<int>(taken), nullptr, 0, nullptr,
-                                             nullptr);
+        const int size =
+            WideCharToMultiByte(codepage, 0, units.data(), static_cast<int>(taken), nullptr, 0, nullptr, nullptr);
         converted.resize(static_cast<size_t>(size));
         WideCharToMultiByte(codepage, 0, units.data(), static_cast<int>(taken), converted.data(), size, nullptr,
                             nullptr);
@@ -145,8 +145,10 @@ int StringToCharArray(const string& text, array<uchar>& bytes, int start, int co
     if (toTheEnd) converted.push_back('\0');
     const size_t needed = static_cast<size_t>(start) + converted.size();
     if (static_cast<size_t>(bytes.Size()) < needed) {
-        if (bytes.Fixed()) converted.resize(bytes.Size() > start ? static_cast<size_t>(bytes.Size() - start) : 0);
-        else bytes.Items().resize(needed);
+        if (bytes.Fixed())
+            converted.resize(bytes.Size() > start ? static_cast<size_t>(bytes.Size() - start) : 0);
+        else
+            bytes.Items().resize(needed);
     }
     for (size_t i = 0; i < converted.size(); ++i) bytes[start + static_cast<int>(i)] = static_cast<uchar>(converted[i]);
     return static_cast<int>(converted.size());
@@ -177,13 +179,15 @@ string EnumToString(ENUM_TIMEFRAMES period) {
         const char* text;
     };
     static const Name names[] = {
-        {PERIOD_CURRENT, "PERIOD_CURRENT"}, {PERIOD_M1, "PERIOD_M1"}, {PERIOD_M5, "PERIOD_M5"},
-        {PERIOD_M15, "PERIOD_M15"}, {PERIOD_M30, "PERIOD_M30"}, {PERIOD_H1, "PERIOD_H1"}, {PERIOD_H4, "PERIOD_H4"},
-        {PERIOD_D1, "PERIOD_D1"}, {PERIOD_W1, "PERIOD_W1"}, {PERIOD_MN1, "PERIOD_MN1"},
+        {PERIOD_CURRENT, "PERIOD_CURRENT"}, {PERIOD_M1, "PERIOD_M1"},   {PERIOD_M5, "PERIOD_M5"},
+        {PERIOD_M15, "PERIOD_M15"},         {PERIOD_M30, "PERIOD_M30"}, {PERIOD_H1, "PERIOD_H1"},
+        {PERIOD_H4, "PERIOD_H4"},           {PERIOD_D1, "PERIOD_D1"},   {PERIOD_W1, "PERIOD_W1"},
+        {PERIOD_MN1, "PERIOD_MN1"},
 #ifdef __MQL5__
-        {PERIOD_M2, "PERIOD_M2"}, {PERIOD_M3, "PERIOD_M3"}, {PERIOD_M4, "PERIOD_M4"}, {PERIOD_M6, "PERIOD_M6"},
-        {PERIOD_M10, "PERIOD_M10"}, {PERIOD_M12, "PERIOD_M12"}, {PERIOD_M20, "PERIOD_M20"}, {PERIOD_H2, "PERIOD_H2"},
-        {PERIOD_H3, "PERIOD_H3"}, {PERIOD_H6, "PERIOD_H6"}, {PERIOD_H8, "PERIOD_H8"}, {PERIOD_H12, "PERIOD_H12"},
+        {PERIOD_M2, "PERIOD_M2"},           {PERIOD_M3, "PERIOD_M3"},   {PERIOD_M4, "PERIOD_M4"},
+        {PERIOD_M6, "PERIOD_M6"},           {PERIOD_M10, "PERIOD_M10"}, {PERIOD_M12, "PERIOD_M12"},
+        {PERIOD_M20, "PERIOD_M20"},         {PERIOD_H2, "PERIOD_H2"},   {PERIOD_H3, "PERIOD_H3"},
+        {PERIOD_H6, "PERIOD_H6"},           {PERIOD_H8, "PERIOD_H8"},   {PERIOD_H12, "PERIOD_H12"},
 #endif
     };
     for (const Name& name : names) {

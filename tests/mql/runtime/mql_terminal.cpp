@@ -239,8 +239,7 @@ bool ObjectSetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_I
     return true;
 }
 
-bool ObjectSetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_INTEGER property, int,
-                      mql_long value) {
+bool ObjectSetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_INTEGER property, int, mql_long value) {
     return ObjectSetInteger(chart, name, property, value);
 }
 
@@ -258,8 +257,8 @@ bool ObjectSetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_ST
 
 // https://docs.mql4.com/common/resourcecreate: the pixel-array form copies
 // width x height pixels, rows of rowWidth, from (xOffset, yOffset).
-bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset,
-                    uint yOffset, uint rowWidth, ENUM_COLOR_FORMAT format) {
+bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset, uint yOffset,
+                    uint rowWidth, ENUM_COLOR_FORMAT format) {
     if (width == 0 || height == 0 || rowWidth < width + xOffset) return false;
     const size_t needed = static_cast<size_t>(yOffset + height) * rowWidth;
     if (static_cast<size_t>(pixels.Size()) < needed) return false;

@@ -16,18 +16,18 @@ namespace mql {
 struct ChartObject {
     ENUM_OBJECT type = OBJ_TEXT;
     int subWindow = 0;
-    std::map<int, mql_long> integers;      // by ENUM_OBJECT_PROPERTY_INTEGER
-    std::map<int, std::wstring> strings;   // by ENUM_OBJECT_PROPERTY_STRING
+    std::map<int, mql_long> integers;     // by ENUM_OBJECT_PROPERTY_INTEGER
+    std::map<int, std::wstring> strings;  // by ENUM_OBJECT_PROPERTY_STRING
 };
 
 struct Chart {
-    HWND window = nullptr;                 // what CHART_WINDOW_HANDLE gives
+    HWND window = nullptr;  // what CHART_WINDOW_HANDLE gives
     std::wstring symbol = L"EURUSD";
     int periodMinutes = 60;
     color background = 0;
     int firstVisibleBar = 40;
     int visibleBars = 30;
-    datetime lastBarTime = 0;              // open time of bar 0
+    datetime lastBarTime = 0;                     // open time of bar 0
     std::map<std::wstring, ChartObject> objects;  // by name, in the order ObjectName counts them
 };
 
@@ -40,7 +40,7 @@ struct Resource {
 
 struct Terminal {
     std::vector<Chart> charts;
-    size_t current = 0;                    // the chart the program runs on
+    size_t current = 0;  // the chart the program runs on
     std::map<std::wstring, Resource> resources;
     std::vector<std::wstring> journal;
     std::wstring dataPath = L"C:\\Terminal";

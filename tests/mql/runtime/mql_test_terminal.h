@@ -50,9 +50,9 @@ public:
         for (const zerka::e2e::SeenMessageBox& box : boxes->Seen()) {
             const std::wstring text = box.caption + L": " + box.text;
             std::string utf8(static_cast<size_t>(text.size() * 3), '\0');
-            utf8.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                                                utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                                                                nullptr)));
+            utf8.resize(
+                static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                        utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
             ADD_FAILURE() << "a box was shown: " << utf8;
         }
         boxes.reset();

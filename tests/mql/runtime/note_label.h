@@ -20,11 +20,11 @@ inline std::vector<std::wstring> BitmapLabels(const Chart& chart) {
 
 inline std::wstring Base64OfUtf8(const std::wstring& text) {
     array<uchar> bytes, key, encoded;
-    const int size = WideCharToMultiByte(65001, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size =
+        WideCharToMultiByte(65001, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     bytes.Items().resize(static_cast<size_t>(size));
-    WideCharToMultiByte(65001, 0, text.c_str(), static_cast<int>(text.size()),
-                        reinterpret_cast<char*>(bytes.data()), size, nullptr, nullptr);
+    WideCharToMultiByte(65001, 0, text.c_str(), static_cast<int>(text.size()), reinterpret_cast<char*>(bytes.data()),
+                        size, nullptr, nullptr);
     CryptEncode(CRYPT_BASE64, bytes, key, encoded);
     return std::wstring(encoded.Items().begin(), encoded.Items().end());
 }
@@ -42,9 +42,7 @@ struct NoteFields {
     HWND window = nullptr;
 };
 
-inline std::wstring Rgb(color c) {
-    return std::to_wstring(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-}
+inline std::wstring Rgb(color c) { return std::to_wstring(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); }
 
 // The DLL's own pixels of the note, fetched as the label's are (no key).
 inline std::vector<uint> DllRendering(zerka::e2e::ZerkaDll& dll, const NoteFields& note) {
