@@ -231,7 +231,7 @@ bool MathIsValidNumber(double value);
 // program started.
 mql_ulong GetMicrosecondCount();
 
-//--- Arrays and cryptography.
+//--- Arrays and cryptography (https://docs.mql4.com/array, https://docs.mql4.com/common/cryptencode).
 int CryptEncode(ENUM_CRYPT_METHOD method, const array<uchar>& data, const array<uchar>& key, array<uchar>& result);
 
 // https://docs.mql4.com/array/arrayresize: a dynamic array takes the new
@@ -249,7 +249,9 @@ int ArraySize(const array<T>& items) {
     return items.Size();
 }
 
-//--- The terminal and its charts.
+//--- The terminal and its charts (https://docs.mql4.com/chart_operations,
+// https://www.mql5.com/en/docs/chart_operations): chart 0 is the program's own
+// chart; IDs are not indexes.
 string TerminalInfoString(ENUM_TERMINAL_INFO_STRING property);
 mql_long ChartID();
 mql_long ChartFirst();
@@ -265,7 +267,9 @@ datetime iTime(const string& symbol, ENUM_TIMEFRAMES period, int shift);
 // The chart's digits, read when the program starts.
 extern int _Digits;
 
-//--- Objects and resources: the terminal model records what was asked.
+//--- Objects and resources: the terminal model records what was asked
+// (https://docs.mql4.com/objects, https://www.mql5.com/en/docs/objects,
+// https://docs.mql4.com/common/resourcecreate).
 int ObjectsTotal(mql_long chart, int subWindow = -1, int type = -1);
 string ObjectName(mql_long chart, int position, int subWindow = -1, int type = -1);
 int ObjectFind(mql_long chart, const string& name);
