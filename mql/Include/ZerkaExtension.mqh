@@ -863,7 +863,7 @@ bool ZerkaGetNotePixels(int client, int width, int height, uint &pixels[], bool 
 // one chart keep their own labels.
 string ZerkaNewNoteLabelName()
   {
-   return "ZerkaNote " + IntegerToString(ChartID()) + " " + IntegerToString((long)GetMicrosecondCount());
+   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString((long)GetMicrosecondCount());
   }
 
 // The label's image, where the label keeps it.
