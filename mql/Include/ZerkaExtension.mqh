@@ -39,11 +39,14 @@ int GetLocaleInfoW(int locale, int type, string &text, int length);
 #define ZERKA_FOLDER_DESKTOP      "{Desktop}"
 #define ZERKA_FOLDER_CLIPBOARD    "{Clipboard}"
 #define ZERKA_FOLDER_CLIPBOARD_H  "{ClipboardH}"
-// A note's Base64 text: 16384 typed units need at most 65536 characters.
+// A note's Base64 text: 16384 typed units need at most 65536 characters;
+// a longer text set by a program gets a reply as long as its own Base64.
 #define ZERKA_NOTE_TEXT_CAPACITY  65537
 #define ZERKA_FONT_NAME_CAPACITY  256
 #define ZERKA_IMAGE_NAME_CAPACITY 41
 #define ZERKA_NOTE_VALID          0x8000
+// Places and sizes travel as 16-bit halves.
+#define ZERKA_PACKED_MAXIMUM      32767
 
 enum ZerkaSaveMode
   {
@@ -139,6 +142,7 @@ struct ZerkaCaptureOptions
    bool     forceRedrawAfterChartSizeChanged; // chart captures only
    bool     showImageCopiedToClipboardMessage;
    datetime cursorTime;                    // 0: no cursor line in the report
+   bool     pngColourReduction;            // save pictures with few colours as palette PNGs
   };
 
 // The description of a text note, kept by the calling program between calls.
@@ -180,6 +184,7 @@ void ZerkaCaptureDefaults(ZerkaCaptureOptions &options)
    options.forceRedrawAfterChartSizeChanged = true;
    options.showImageCopiedToClipboardMessage = true;
    options.cursorTime = 0;
+   options.pngColourReduction = true;
   }
 
 void ZerkaNoteDefaults(ZerkaNote &note)
@@ -267,8 +272,20 @@ int ZerkaPackReportOptions(int priceDigits, bool writeTexts)
 
 //--- Document text. Every attribute value goes through ZerkaXmlEscape.
 
+bool ZerkaIsHighSurrogate(ushort c)
+  {
+   return c >= 0xD800 && c <= 0xDBFF;
+  }
+
+bool ZerkaIsLowSurrogate(ushort c)
+  {
+   return c >= 0xDC00 && c <= 0xDFFF;
+  }
+
 // Line breaks and tabs become character references, so the DLL reads them
-// back as they were; other control characters cannot be carried by XML.
+// back as they were; other control characters cannot be carried by XML. A
+// surrogate without its partner is no character: it becomes U+FFFD, as the
+// DLL's reader would refuse the whole document for it.
 string ZerkaXmlEscape(string value)
   {
    string out = "";
@@ -276,6 +293,14 @@ string ZerkaXmlEscape(string value)
    for(int i = 0; i < n; i++)
      {
       ushort c = StringGetCharacter(value, i);
+      if(ZerkaIsHighSurrogate(c) && i + 1 < n && ZerkaIsLowSurrogate(StringGetCharacter(value, i + 1)))
+        {
+         out += ShortToString(c) + ShortToString(StringGetCharacter(value, i + 1));
+         i++;
+         continue;
+        }
+      if(ZerkaIsHighSurrogate(c) || ZerkaIsLowSurrogate(c))
+         c = 0xFFFD;
       switch(c)
         {
          case '&':  out += "&amp;";  break;
@@ -372,13 +397,27 @@ long ZerkaTerminalWindow(long chart)
 #endif
   }
 
-// "H1", "M15", "D1", "MN1".
+// "H1", "M15", "D1", "MN1", from the period's minutes: an MQL4 offline
+// chart's period (M2, H2...) is no ENUM_TIMEFRAMES member, and MQL5's
+// periods are not minutes.
 string ZerkaTimeframeText(long chart)
   {
-   string text = EnumToString((ENUM_TIMEFRAMES)ChartPeriod(chart));
-   if(StringFind(text, "PERIOD_") == 0)
-      return StringSubstr(text, 7);
-   return text;
+#ifdef __MQL4__
+   int minutes = (int)ChartPeriod(chart);
+#else
+   int minutes = PeriodSeconds((ENUM_TIMEFRAMES)ChartPeriod(chart)) / 60;
+#endif
+   if(minutes <= 0)
+      return "";
+   if(minutes % 43200 == 0)
+      return "MN" + IntegerToString(minutes / 43200);
+   if(minutes % 10080 == 0)
+      return "W" + IntegerToString(minutes / 10080);
+   if(minutes % 1440 == 0)
+      return "D" + IntegerToString(minutes / 1440);
+   if(minutes % 60 == 0)
+      return "H" + IntegerToString(minutes / 60);
+   return "M" + IntegerToString(minutes);
   }
 
 // The main chart's share of the height of all the chart's windows.
@@ -517,7 +556,8 @@ string ZerkaChartCaptureXml(const ZerkaCaptureOptions &options, string children)
                        + ZerkaAttrInt("WaitAfterChartSizeChanged", options.waitAfterChartSizeChanged)
                        + ZerkaAttrBool("ForceRedrawAfterChartSizeChanged", options.forceRedrawAfterChartSizeChanged)
                        + ZerkaAttrBool("ShowImageCopiedToClipboardMessage", options.showImageCopiedToClipboardMessage)
-                       + ZerkaAttrTime("CursorTime", options.cursorTime),
+                       + ZerkaAttrTime("CursorTime", options.cursorTime)
+                       + ZerkaAttrBool("PngColourReduction", options.pngColourReduction),
                        children);
   }
 
@@ -537,7 +577,8 @@ string ZerkaTerminalCaptureXml(const ZerkaCaptureOptions &options, long window, 
                        + ZerkaAttrNumber("ChartAreaHeight", mainAreaShare)
                        + ZerkaAttrBool("ShowImageCopiedToClipboardMessage", options.showImageCopiedToClipboardMessage)
                        + ZerkaAttrTime("CursorTime", options.cursorTime)
-                       + ZerkaAttr("Symbol", symbol),
+                       + ZerkaAttr("Symbol", symbol)
+                       + ZerkaAttrBool("PngColourReduction", options.pngColourReduction),
                        children);
   }
 
@@ -550,10 +591,12 @@ string ZerkaChartTerminalCaptureXml(const ZerkaCaptureOptions &options, long cha
   }
 
 // Base64 of the text's UTF-8 bytes, the form notes carry their text in.
+// The counts are -1, "to the end" in both languages: WHOLE_ARRAY is -1 in
+// MQL5 but 0 in MQL4, where it would convert nothing.
 string ZerkaTextToBase64(string text)
   {
    uchar bytes[], key[], encoded[];
-   int n = StringToCharArray(text, bytes, 0, WHOLE_ARRAY, CP_UTF8);
+   int n = StringToCharArray(text, bytes, 0, -1, CP_UTF8);
    if(n > 0 && bytes[n - 1] == 0)
       n--;
    if(n <= 0)
@@ -561,7 +604,25 @@ string ZerkaTextToBase64(string text)
    ArrayResize(bytes, n);
    if(CryptEncode(CRYPT_BASE64, bytes, key, encoded) <= 0)
       return "";
-   return CharArrayToString(encoded, 0, WHOLE_ARRAY, CP_ACP);
+   return CharArrayToString(encoded, 0, -1, CP_ACP);
+  }
+
+// A place inside what the packing holds: a note dragged above or left of
+// the chart reads back negative, and the DLL refuses a negative place.
+int ZerkaNotePlace(int value)
+  {
+   if(value < 0)
+      return 0;
+   return value > ZERKA_PACKED_MAXIMUM ? ZERKA_PACKED_MAXIMUM : value;
+  }
+
+// A size inside what the packing holds, said when it is cut.
+int ZerkaNoteSize(string what, int value)
+  {
+   if(value <= ZERKA_PACKED_MAXIMUM)
+      return value;
+   Print("ZerkaExtension: the note's ", what, " of ", value, " pixels is cut to ", ZERKA_PACKED_MAXIMUM);
+   return ZERKA_PACKED_MAXIMUM;
   }
 
 // ImageDirectory is required by the DLL but not used by it.
@@ -569,10 +630,10 @@ string ZerkaNoteXml(const ZerkaNote &note)
   {
    return ZerkaElement("EditMultilineText",
                        ZerkaAttr("ImageDirectory", TerminalInfoString(TERMINAL_DATA_PATH))
-                       + ZerkaAttrInt("X", note.x)
-                       + ZerkaAttrInt("Y", note.y)
-                       + ZerkaAttrInt("Width", note.width)
-                       + ZerkaAttrInt("Height", note.height)
+                       + ZerkaAttrInt("X", ZerkaNotePlace(note.x))
+                       + ZerkaAttrInt("Y", ZerkaNotePlace(note.y))
+                       + ZerkaAttrInt("Width", ZerkaNoteSize("width", note.width))
+                       + ZerkaAttrInt("Height", ZerkaNoteSize("height", note.height))
                        + ZerkaAttrColor("TextColor", note.textColor)
                        + ZerkaAttrColor("Background", note.backColor)
                        + ZerkaAttrInt("Window", note.window)
@@ -597,10 +658,25 @@ int ZerkaCommand(string command, int client, string s1, int i1 = 0, int i2 = 0, 
                                     so1, so2, so3, io1, io2, io3, do1, do2, do3);
   }
 
-// A new client handle (0, 1, 2, ...), or -1. Open once per program, in OnInit or OnStart.
+// A new client handle (0, 1, 2, ...), or -1.
 int ZerkaOpen()
   {
    return ZerkaCommand(ZERKA_OPEN_COMMAND, 0, "");
+  }
+
+int zerkaProgramClient = -1;
+
+// The program's client, opened at the first call and reused for as long as
+// the program runs; -1 when the DLL opens none. A program's global
+// variables are its only store that ends with it: the terminal's global
+// variables outlive the DLL, and with it the handles it gave.
+int ZerkaClient()
+  {
+   if(zerkaProgramClient < 0)
+      zerkaProgramClient = ZerkaOpen();
+   if(zerkaProgramClient < 0)
+      Print("ZerkaExtension.dll did not open a client");
+   return zerkaProgramClient;
   }
 
 // "2.027", or "" when the DLL cannot be called.
@@ -687,27 +763,47 @@ int ZerkaLowHalf(int packed)
 
 ZerkaNoteResult ZerkaNoteCommand(string command, int client, ZerkaNote &note)
   {
+   // The reply holds the note's text as Base64: room for what the editor
+   // lets a user type, or for the text given if that is longer.
+   int textCapacity = StringLen(ZerkaTextToBase64(note.text)) + 1;
+   if(textCapacity < ZERKA_NOTE_TEXT_CAPACITY)
+      textCapacity = ZERKA_NOTE_TEXT_CAPACITY;
    string so1, so2, so3;
-   StringInit(so1, ZERKA_NOTE_TEXT_CAPACITY, 0);
+   StringInit(so1, textCapacity, 0);
    StringInit(so2, ZERKA_FONT_NAME_CAPACITY, 0);
    StringInit(so3, ZERKA_IMAGE_NAME_CAPACITY, 0);
    int io1[1], io2[1], io3[1];
    double do1[1], do2[1], do3[1];
    io1[0] = 0;
    int result = lIOO0Io11o111OIOI0IO0IO1o(command, client, ZerkaNoteXml(note), "", "",
-                                          ZERKA_NOTE_TEXT_CAPACITY, ZERKA_FONT_NAME_CAPACITY,
+                                          textCapacity, ZERKA_FONT_NAME_CAPACITY,
                                           ZERKA_IMAGE_NAME_CAPACITY, 0, 0, 0,
                                           so1, so2, so3, io1, io2, io3, do1, do2, do3);
    if(result == -1)
+     {
+      Print("ZerkaExtension: ", command, " refused the note, or the DLL has shown an error");
       return ZERKA_NOTE_REFUSED;
+     }
    if(result == ZERKA_NOTE_VALID)
       return ZERKA_NOTE_DELETED;
    if(result != 0)
+     {
+      Print("ZerkaExtension: ", command, " failed with ", result);
       return ZERKA_NOTE_FAILED;
+     }
    if(io1[0] == 0)
       return ZERKA_NOTE_CANCELLED;
    if((io1[0] & ZERKA_NOTE_VALID) == 0)
+     {
+      Print("ZerkaExtension: ", command, " gave no note");
       return ZERKA_NOTE_FAILED;
+     }
+   // An empty text is a deletion, never a reply: an empty one did not fit.
+   if(StringLen(so1) == 0 && note.text != "")
+     {
+      Print("ZerkaExtension: the note's text did not fit the reply of ", command, "; the note is kept as it was");
+      return ZERKA_NOTE_FAILED;
+     }
    note.text = ZerkaBase64ToText(client, so1);
    note.fontName = so2;
    note.imageName = so3;
@@ -759,6 +855,59 @@ bool ZerkaGetNotePixels(int client, int width, int height, uint &pixels[], bool 
    for(int i = 0; i < count; i++)
       pixels[i] = (uint)buffer[i];
    return true;
+  }
+
+//--- A note shown on a chart as a bitmap label.
+
+// A label name of its own for each program instance, so that two notes on
+// one chart keep their own labels.
+string ZerkaNewNoteLabelName()
+  {
+   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString((long)GetMicrosecondCount());
+  }
+
+// The label's image, where the label keeps it.
+string ZerkaNoteResourceName(string labelName)
+  {
+   return "::" + labelName;
+  }
+
+// Puts the last rendered or edited note's pixels into the label on the
+// program's chart, made when missing; the label takes the note's size and
+// place. Pixels of transparentKey (clrNONE: none) show the chart.
+bool ZerkaShowNoteLabel(int client, const ZerkaNote &note, string labelName, color transparentKey = clrNONE)
+  {
+   uint pixels[];
+   string resource = ZerkaNoteResourceName(labelName);
+   if(!ZerkaGetNotePixels(client, note.width, note.height, pixels, true, transparentKey))
+     {
+      Print("ZerkaExtension: the note's pixels could not be fetched");
+      return false;
+     }
+   if(!ResourceCreate(resource, pixels, note.width, note.height, 0, 0, note.width, COLOR_FORMAT_ARGB_NORMALIZE))
+     {
+      Print("ZerkaExtension: the note's picture could not be made");
+      return false;
+     }
+   if(ObjectFind(0, labelName) < 0)
+     {
+      ObjectCreate(0, labelName, OBJ_BITMAP_LABEL, 0, 0, 0);
+      ObjectSetInteger(0, labelName, OBJPROP_CORNER, CORNER_LEFT_UPPER);
+      ObjectSetString(0, labelName, OBJPROP_BMPFILE, 0, resource);
+     }
+   ObjectSetInteger(0, labelName, OBJPROP_XSIZE, note.width);
+   ObjectSetInteger(0, labelName, OBJPROP_YSIZE, note.height);
+   ObjectSetInteger(0, labelName, OBJPROP_XDISTANCE, note.x - ZerkaAnchorOffsetX(note.anchor, note.width));
+   ObjectSetInteger(0, labelName, OBJPROP_YDISTANCE, note.y - ZerkaAnchorOffsetY(note.anchor, note.height));
+   ChartRedraw();
+   return true;
+  }
+
+void ZerkaRemoveNoteLabel(string labelName)
+  {
+   ObjectDelete(0, labelName);
+   ResourceFree(ZerkaNoteResourceName(labelName));
+   ChartRedraw();
   }
 
 #endif

@@ -16,7 +16,7 @@
 
 #include <ZerkaExtension.mqh>
 
-input string          Folder = ZERKA_FOLDER_DESKTOP;       // Folder ({Desktop} and {Symbol} are replaced)
+input string          Folder = ZERKA_FOLDER_DESKTOP;       // Folder ({Desktop}, {Symbol} and {Timeframe} are replaced)
 input string          FileNameBase = "ZerkaCapture-";     // Start of the file names
 input ZerkaSaveMode   SaveMode = ZERKA_SINGLE_FILE_GRID;   // How the pictures are delivered
 input bool            PrintDescription = true;            // Draw the date and timeframe onto each chart
@@ -26,12 +26,9 @@ input int             WaitAfterMaximize = 200;            // Milliseconds to let
 
 void OnStart()
   {
-   int client = ZerkaOpen();
+   int client = ZerkaClient();
    if(client < 0)
-     {
-      Print("ZerkaExtension.dll did not open a client");
       return;
-     }
    ZerkaInitializeCaptureSettings(client, DateFormat, ZERKA_WORDS_BUY_SELL, ZERKA_SPLIT_TAB, ZERKA_TRADE_FULL,
                                   _Digits, WriteReport);
 
@@ -43,8 +40,10 @@ void OnStart()
    options.printDescription = PrintDescription;
    options.waitAfterChartSizeChanged = WaitAfterMaximize;
 
+   // No more charts than a terminal can open, as the reference's own loop.
    string targets = "";
-   for(long chart = ChartFirst(); chart >= 0; chart = ChartNext(chart))
+   int charts = 0;
+   for(long chart = ChartFirst(); chart >= 0 && charts < CHARTS_MAX; chart = ChartNext(chart), charts++)
      {
       targets += ZerkaChartTargetXml(chart);
       ZerkaAddViewport(options, chart);

@@ -16,19 +16,16 @@
 
 #include <ZerkaExtension.mqh>
 
-input string Folder = ZERKA_FOLDER_DESKTOP;     // Folder ({Desktop} and {Symbol} are replaced)
+input string Folder = ZERKA_FOLDER_DESKTOP;     // Folder ({Desktop}, {Symbol} and {Timeframe} are replaced)
 input string FileNameBase = "ZerkaTerminal-";  // Start of the file names
 input bool   PrintDescription = false;         // Draw the date over this chart
 input bool   WriteReport = true;               // Write the report beside the picture
 
 void OnStart()
   {
-   int client = ZerkaOpen();
+   int client = ZerkaClient();
    if(client < 0)
-     {
-      Print("ZerkaExtension.dll did not open a client");
       return;
-     }
    ZerkaInitializeCaptureSettings(client, ZERKA_DATE_YMD_DOTS, ZERKA_WORDS_BUY_SELL, ZERKA_SPLIT_TAB,
                                   ZERKA_TRADE_FULL, _Digits, WriteReport);
 

@@ -22,12 +22,9 @@ input int  WaitAfterMaximize = 200; // Milliseconds to let the maximised chart r
 
 void OnStart()
   {
-   int client = ZerkaOpen();
+   int client = ZerkaClient();
    if(client < 0)
-     {
-      Print("ZerkaExtension.dll did not open a client");
       return;
-     }
    ZerkaInitializeCaptureSettings(client, ZERKA_DATE_YMD_DOTS, ZERKA_WORDS_BUY_SELL, ZERKA_SPLIT_TAB,
                                   ZERKA_TRADE_FULL, _Digits, WithReport);
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """tools/install against fake terminal data folders under a fake Wine prefix:
 the DLL by the MQL4 or MQL5 folder, the dry run, the choice from the list,
-and files the user changed."""
+files the user changed, and the DLL built when a fresh clone has none."""
 import os
 import pathlib
+import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -12,6 +14,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 INSTALL = ROOT / "tools" / "install"
 SAMPLES = sorted(p.stem for p in (ROOT / "mql" / "Scripts").glob("*.mq5"))
 INDICATORS = sorted(p.stem for p in (ROOT / "mql" / "Indicators").glob("*.mq5"))
+EXPERTS = sorted(p.stem for p in (ROOT / "mql" / "Experts").glob("*.mq5"))
 
 failures = 0
 
@@ -27,7 +30,8 @@ def installed(language, extension):
     """Paths below MQL4 or MQL5 that an install puts there."""
     return (["Libraries/ZerkaExtension.dll", "Include/ZerkaExtension.mqh"]
             + [f"Scripts/{name}.{extension}" for name in SAMPLES]
-            + [f"Indicators/{name}.{extension}" for name in INDICATORS])
+            + [f"Indicators/{name}.{extension}" for name in INDICATORS]
+            + [f"Experts/{name}.{extension}" for name in EXPERTS])
 
 
 def tree(folder):
@@ -111,11 +115,64 @@ with tempfile.TemporaryDirectory() as temp:
         ("bad choice", [], "9\n", None, "no folder chosen"),
         ("not a data folder", [terminals / "Common"], "", None, "neither MQL4 nor MQL5"),
         ("no terminals", [], "", {"WINEPREFIX": str(temp / "empty")}, "no terminal data folder"),
-        ("DLL not built", [mt5], "", {"ZERKA_WIN64_DLL": str(temp / "missing.dll")}, "cmake --preset win64"),
+        ("named DLL missing", [mt5], "", {"ZERKA_WIN64_DLL": str(temp / "missing.dll")}, "missing.dll is missing"),
     ]:
         before = tree(prefix)
         result = run(*args, stdin=stdin, extra=extra)
         expect(result.returncode != 0 and message in result.stderr, f"{name}: {result.returncode} {result.stderr}")
         expect(tree(prefix) == before, f"{name}: nothing copied")
+
+    # A fresh clone has no DLL: the install builds it with the terminal's preset
+    # first and says so. A stand-in cmake records the calls and "builds".
+    clone = temp / "clone"
+    shutil.copytree(ROOT / "mql", clone / "mql")
+    (clone / "tools").mkdir()
+    shutil.copy(INSTALL, clone / "tools" / "install")
+    fake_bin = temp / "bin"
+    fake_bin.mkdir()
+    calls = temp / "calls"
+
+    def script(path, text):
+        path.write_text("#!/bin/sh\n" + text)
+        path.chmod(path.stat().st_mode | stat.S_IXUSR)
+
+    script(clone / "tools" / "bootstrap", 'echo bootstrap >> "$CALLS"\n')
+    script(fake_bin / "cmake", 'echo "cmake $*" >> "$CALLS"\n'
+                               '[ -z "$FAIL_BUILD" ] || exit 1\n'
+                               'if [ "$1" = --build ]; then mkdir -p "build/$3/bin"; echo "built $3" > "build/$3/bin/ZerkaExtension.dll"; fi\n')
+    fresh = terminals / "F7E8D9"
+    (fresh / "MQL5").mkdir(parents=True)
+    clean = {k: v for k, v in env.items() if k not in ("ZERKA_WIN32_DLL", "ZERKA_WIN64_DLL")}
+    clean.update(PATH=f"{fake_bin}:{os.environ['PATH']}", CALLS=str(calls))
+
+    def run_clone(*args, extra=None):
+        if calls.exists():
+            calls.unlink()
+        result = subprocess.run([str(clone / "tools" / "install"), *map(str, args)], capture_output=True, text=True,
+                                env=dict(clean, **(extra or {})))
+        return result, calls.read_text().splitlines() if calls.exists() else []
+
+    before = tree(prefix)
+    result, made = run_clone("--dry-run", fresh)
+    expect(result.returncode != 0 and "an install builds it first (preset win64)" in result.stderr,
+           f"dry run in a fresh clone: {result.returncode} {result.stderr}")
+    expect(made == [] and tree(prefix) == before, f"the dry run builds and copies nothing: {made}")
+
+    result, made = run_clone(fresh, extra={"FAIL_BUILD": "1"})
+    expect(result.returncode != 0 and "failed" in result.stderr, f"a failed build stops: {result.stderr}")
+    expect(tree(prefix) == before, "a failed build copies nothing")
+
+    result, made = run_clone(fresh)
+    expect(result.returncode == 0, f"install from a fresh clone exits 0: {result.stderr}")
+    expect("ZerkaExtension.dll is missing: building it (preset win64" in result.stdout,
+           f"the install says it builds:\n{result.stdout}")
+    expect(made[:2] == ["bootstrap", "cmake --preset win64"] and len(made) == 3
+           and made[2].startswith("cmake --build --preset win64") and made[2].endswith("--target ZerkaExtension"),
+           f"the preset build of tools/demo: {made}")
+    expect((fresh / "MQL5/Libraries/ZerkaExtension.dll").read_text() == "built win64\n",
+           "the DLL just built is installed")
+    expect(all((fresh / "MQL5" / p).is_file() for p in installed("MQL5", "mq5")), "with the include and programs")
+    result, made = run_clone(fresh)
+    expect(made == [], f"a built DLL is not built again: {made}")
 
 sys.exit(1 if failures else 0)

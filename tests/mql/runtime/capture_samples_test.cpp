@@ -1,0 +1,163 @@
+// The capture scripts run as the terminal runs them, against the stand-in's
+// charts: the files, report and clipboard a trader gets.
+
+#include "capture_fixture.h"
+#include "mql_test_terminal.h"
+
+// The inputs and handlers of the translated scripts, each compiled on its own
+// as the terminal compiles each program, set and called as the terminal does.
+namespace capture_all_charts {
+extern mql::string Folder, FileNameBase;
+extern bool PrintDescription;
+extern int WaitAfterMaximize;
+void OnStart();
+}  // namespace capture_all_charts
+namespace capture_terminal {
+extern mql::string Folder;
+void OnStart();
+}  // namespace capture_terminal
+namespace capture_to_clipboard {
+extern bool ShowMessage;
+extern int WaitAfterMaximize;
+void OnStart();
+}  // namespace capture_to_clipboard
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using mql::test::ChartSetup;
+using zerka::e2e::ChartLook;
+using zerka::e2e::ChartSpec;
+
+constexpr SIZE kMdiClient = {640, 400};
+
+std::vector<ChartSetup> ThreeCharts() {
+    return {ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x20, 0, 0), L"EURUSD", L"H1"}, 60},
+            ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x40, 0, 0), L"USDJPY", L"M15"}, 15},
+            ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x60, 0, 0), L"GBPUSD", L"H2"}, 120}};
+}
+
+// A text object on the chart, as a trader draws one.
+void AddText(mql::Chart& chart, const std::wstring& name, mql::datetime time, const std::wstring& text) {
+    mql::ChartObject object;
+    object.type = mql::OBJ_TEXT;
+    object.integers[mql::OBJPROP_TIME] = time;
+    object.strings[mql::OBJPROP_TEXT] = text;
+    chart.objects[name] = object;
+}
+
+std::string FileText(const std::wstring& path) {
+    const std::vector<uint8_t> bytes = zerka::e2e::ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::wstring> FilesEndingIn(const std::wstring& folder, const std::wstring& ending) {
+    std::vector<std::wstring> found;
+    for (const std::wstring& name : zerka::e2e::FilesIn(folder)) {
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
+POINT OffsetIn(HWND outer, HWND inner) {
+    POINT origin{0, 0};
+    MapWindowPoints(inner, outer, &origin, 1);
+    return origin;
+}
+
+class MqlCaptureSamples : public mql::test::MqlTerminalTest {
+protected:
+    void SetUp() override {
+        MqlTerminalTest::SetUp();
+        OpenCharts(ThreeCharts(), kMdiClient);
+        // Ten bars of one day in view, so no date is asked for.
+        for (mql::Chart& chart : terminal().charts) {
+            chart.firstVisibleBar = 10;
+            chart.visibleBars = 10;
+        }
+        AddText(terminal().charts[0], L"level", 1709640000, L"Breakout line");
+        AddText(terminal().charts[0], L"short", 1709640000, L"ok");
+        folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-captures");
+    }
+    void TearDown() override {
+        zerka::e2e::RemoveTree(folder);
+        MqlTerminalTest::TearDown();
+    }
+    std::wstring folder;
+};
+
+TEST_F(MqlCaptureSamples, AllChartsGoIntoOneGridWithTheReportBeside) {
+    capture_all_charts::Folder = mql::string(folder);
+    capture_all_charts::FileNameBase = "Grid-";
+    capture_all_charts::PrintDescription = false;
+    capture_all_charts::WaitAfterMaximize = 50;
+    mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
+
+    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
+    const std::vector<std::wstring> reports = FilesEndingIn(folder, L".txt");
+    ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+    ASSERT_EQ(reports.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+    EXPECT_EQ(pictures[0].rfind(L"Grid-", 0), 0u);
+    const zerka::e2e::DecodedPng grid = zerka::e2e::PngFile(folder + pictures[0]);
+    ASSERT_TRUE(grid.ok) << grid.error;
+    EXPECT_GE(grid.width * grid.height, 3 * kMdiClient.cx * kMdiClient.cy) << "room for three maximised charts";
+    zerka::e2e::ExpectChartAt(grid, {0, 0}, kMdiClient, standin->Spec(0), L"the first chart, maximised");
+
+    const std::string report = FileText(folder + reports[0]);
+    EXPECT_NE(report.find("Breakout line"), std::string::npos) << report;
+    EXPECT_EQ(report.find("ok\r\n"), std::string::npos) << "two characters stay out of the report";
+    EXPECT_TRUE(terminal().journal.empty()) << zerka::e2e::Utf8(terminal().journal.front());
+}
+
+// The reference's own loop stops at CHARTS_MAX: a chart list that keeps
+// changing under the loop must not keep the script running.
+TEST_F(MqlCaptureSamples, TheChartLoopEndsAtTheMostChartsATerminalHas) {
+    OpenCharts(ThreeCharts(), {160, 100});
+    terminal().chartListWraps = true;
+    capture_all_charts::Folder = mql::string(folder);
+    capture_all_charts::FileNameBase = "Bounded-";
+    capture_all_charts::PrintDescription = false;
+    capture_all_charts::WaitAfterMaximize = 0;
+    mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
+    EXPECT_LE(terminal().chartNextCalls, mql::CHARTS_MAX);
+    EXPECT_EQ(FilesEndingIn(folder, L".png").size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+}
+
+TEST_F(MqlCaptureSamples, TheTerminalPictureShowsEveryChartWhereItIs) {
+    capture_terminal::Folder = mql::string(folder);
+    mql::test::RunHandler("OnStart", [] { capture_terminal::OnStart(); });
+
+    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
+    ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+    EXPECT_EQ(pictures[0].rfind(L"ZerkaTerminal-", 0), 0u);
+    const zerka::e2e::DecodedPng picture = zerka::e2e::PngFile(folder + pictures[0]);
+    ASSERT_TRUE(picture.ok) << picture.error;
+    for (size_t i = 0; i < standin->ChartCount(); ++i) {
+        RECT area{};
+        GetClientRect(standin->DrawingArea(i), &area);
+        zerka::e2e::ExpectChartAt(picture, OffsetIn(standin->Frame(), standin->DrawingArea(i)),
+                                  {area.right, area.bottom}, standin->Spec(i), L"chart " + std::to_wstring(i + 1));
+    }
+    ASSERT_EQ(FilesEndingIn(folder, L".txt").size(), 1u);
+    EXPECT_NE(FileText(folder + FilesEndingIn(folder, L".txt")[0]).find("Breakout line"), std::string::npos);
+}
+
+TEST_F(MqlCaptureSamples, TheChartAndItsReportGoOntoTheClipboard) {
+    zerka::e2e::EmptyTheClipboard();
+    capture_to_clipboard::ShowMessage = false;
+    capture_to_clipboard::WaitAfterMaximize = 50;
+    mql::test::RunHandler("OnStart", [] { capture_to_clipboard::OnStart(); });
+
+    const zerka::e2e::ClipboardContents clipboard = zerka::e2e::ReadClipboard();
+    ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
+    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, kMdiClient, standin->Spec(0), L"the chart on the clipboard");
+    ASSERT_TRUE(clipboard.text) << clipboard.Describe();
+    EXPECT_NE(clipboard.text->find(L"Breakout line"), std::wstring::npos) << zerka::e2e::Utf8(*clipboard.text);
+    EXPECT_TRUE(zerka::e2e::FilesIn(folder).empty());
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The terminal as the MQL runtime sees it: its charts (each a real window of
+// the terminal stand-in), the objects and resources programs made, and the
+// journal. A test fills it, runs a program's handlers, then reads it.
+
+#include "mql_runtime.h"
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mql {
+
+struct ChartObject {
+    ENUM_OBJECT type = OBJ_TEXT;
+    int subWindow = 0;
+    std::map<int, mql_long> integers;     // by ENUM_OBJECT_PROPERTY_INTEGER
+    std::map<int, std::wstring> strings;  // by ENUM_OBJECT_PROPERTY_STRING
+};
+
+struct Chart {
+    HWND window = nullptr;  // what CHART_WINDOW_HANDLE gives
+    std::wstring symbol = L"EURUSD";
+    int periodMinutes = 60;
+    color background = 0;
+    int firstVisibleBar = 40;
+    int visibleBars = 30;
+    datetime lastBarTime = 0;                     // open time of bar 0
+    std::map<std::wstring, ChartObject> objects;  // by name, in the order ObjectName counts them
+};
+
+struct Resource {
+    std::vector<uint> pixels;
+    uint width = 0;
+    uint height = 0;
+    ENUM_COLOR_FORMAT format = COLOR_FORMAT_ARGB_NORMALIZE;
+};
+
+struct Terminal {
+    std::vector<Chart> charts;
+    size_t current = 0;  // the chart the program runs on
+    std::map<std::wstring, Resource> resources;
+    std::vector<std::wstring> journal;
+    std::wstring dataPath = L"C:\\Terminal";
+    int redraws = 0;
+    // A chart list that changes while a program walks it: ChartNext of the
+    // last chart gives the first again.
+    bool chartListWraps = false;
+    int chartNextCalls = 0;
+
+    // A chart's ID as programs see it; IDs are not indexes.
+    static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }
+    // The chart of an ID (0: the current chart), or null.
+    Chart* Find(mql_long id);
+    bool Printed(const std::wstring& part) const;
+};
+
+Terminal& TheTerminal();
+
+}  // namespace mql

@@ -1,0 +1,79 @@
+#pragma once
+// A terminal for a translated MQL program: the stand-in's windows as its
+// charts, a fresh model, and the DLL loaded as the terminal loads it.
+
+#include "message_box_watcher.h"
+#include "mql_terminal.h"
+#include "terminal_standin.h"
+#include "zerka_dll.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace mql::test {
+
+struct ChartSetup {
+    zerka::e2e::ChartSpec look;
+    int periodMinutes = 60;
+};
+
+class MqlTerminalTest : public zerka::e2e::DllTest {
+public:
+    // Opens the stand-in with these charts; the program runs on the first.
+    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}) {
+        std::vector<zerka::e2e::ChartSpec> specs;
+        for (const ChartSetup& setup : setups) specs.push_back(setup.look);
+        standin = std::make_unique<zerka::e2e::TerminalStandin>(specs, mdiClient);
+        Terminal& terminal = TheTerminal();
+        terminal = Terminal{};
+        for (size_t i = 0; i < setups.size(); ++i) {
+            Chart chart;
+            chart.window = standin->DrawingArea(i);
+            chart.symbol = setups[i].look.symbol;
+            chart.periodMinutes = setups[i].periodMinutes;
+            chart.background = setups[i].look.colour;
+            chart.lastBarTime = 1709647200;  // 2024.03.05 14:00
+            terminal.charts.push_back(chart);
+        }
+        zerka::e2e::TerminalStandin::PumpMessages();
+    }
+    void SetUp() override {
+        DllTest::SetUp();
+        boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
+        OpenCharts({ChartSetup{}});
+    }
+    // A box the DLL showed (an error, a question) is closed by the watcher and
+    // fails the test: no program here is meant to show one.
+    void TearDown() override {
+        for (const zerka::e2e::SeenMessageBox& box : boxes->Seen()) {
+            const std::wstring text = box.caption + L": " + box.text;
+            std::string utf8(static_cast<size_t>(text.size() * 3), '\0');
+            utf8.resize(
+                static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
+                                                        utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
+            ADD_FAILURE() << "a box was shown: " << utf8;
+        }
+        boxes.reset();
+        TheTerminal() = Terminal{};
+        standin.reset();
+    }
+
+    Terminal& terminal() { return TheTerminal(); }
+    std::unique_ptr<zerka::e2e::TerminalStandin> standin;
+    std::unique_ptr<zerka::e2e::MessageBoxWatcher> boxes;
+};
+
+// A program's handler run as the terminal runs it: a critical error stops it
+// and is a test failure.
+template <typename Handler>
+void RunHandler(const char* what, Handler handler) {
+    try {
+        handler();
+    } catch (const CriticalError& error) {
+        ADD_FAILURE() << what << " stopped with a critical error: " << error.what();
+    }
+}
+
+}  // namespace mql::test
