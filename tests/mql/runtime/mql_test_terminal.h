@@ -2,9 +2,11 @@
 // A terminal for a translated MQL program: the stand-in's windows as its
 // charts, a fresh model, and the DLL loaded as the terminal loads it.
 
+#include "dll_test.h"
 #include "message_box_watcher.h"
 #include "mql_terminal.h"
 #include "terminal_standin.h"
+#include "test_text.h"
 #include "zerka_dll.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +50,7 @@ public:
     // fails the test: no program here is meant to show one.
     void TearDown() override {
         for (const zerka::e2e::SeenMessageBox& box : boxes->Seen()) {
-            const std::wstring text = box.caption + L": " + box.text;
-            std::string utf8(static_cast<size_t>(text.size() * 3), '\0');
-            utf8.resize(
-                static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()),
-                                                        utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr)));
-            ADD_FAILURE() << "a box was shown: " << utf8;
+            ADD_FAILURE() << "a box was shown: " << zerka::e2e::Utf8(box.caption + L": " + box.text);
         }
         boxes.reset();
         TheTerminal() = Terminal{};
