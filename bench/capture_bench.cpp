@@ -114,17 +114,34 @@ std::vector<ChartSpec> ReadyCharts(ChartLook look, COLORREF background) {
     return charts;
 }
 
+// A chart's frame maximised and painted while this lives, given its show
+// state back after, as the DLL's capture of one chart does.
+class MaximisedChart {
+public:
+    MaximisedChart(const TerminalStandin& terminal, size_t chart) : frame_(terminal.ChartFrame(chart)) {
+        placement_.length = sizeof placement_;
+        GetWindowPlacement(frame_, &placement_);
+        ShowWindow(frame_, SW_MAXIMIZE);
+        UpdateWindow(frame_);
+        TerminalStandin::PumpMessages();
+    }
+    ~MaximisedChart() {
+        ShowWindow(frame_, placement_.showCmd);
+        UpdateWindow(frame_);
+    }
+    MaximisedChart(const MaximisedChart&) = delete;
+    MaximisedChart& operator=(const MaximisedChart&) = delete;
+
+private:
+    HWND frame_;
+    WINDOWPLACEMENT placement_{};
+};
+
 // The reference's capture of one chart: maximise, GDI+ bitmap, BitBlt through
 // GetHDC, restore. The caller saves or composes the bitmap.
 std::unique_ptr<Gdiplus::Bitmap> ReferenceCapture(const TerminalStandin& terminal, size_t chart) {
-    HWND frame = terminal.ChartFrame(chart);
     HWND area = terminal.DrawingArea(chart);
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(frame, &placement);
-    ShowWindow(frame, SW_MAXIMIZE);
-    UpdateWindow(frame);
-    terminal.PumpMessages();
+    const MaximisedChart maximised(terminal, chart);
     RECT client;
     GetClientRect(area, &client);
     POINT origin{0, 0};
@@ -140,8 +157,6 @@ std::unique_ptr<Gdiplus::Bitmap> ReferenceCapture(const TerminalStandin& termina
         graphics.ReleaseHDC(target);
         graphics.Flush();
     }
-    ShowWindow(frame, placement.showCmd);
-    UpdateWindow(frame);
     return bitmap;
 }
 
@@ -209,16 +224,8 @@ void CopyFromScreen(HWND area, std::vector<uint32_t>& picture) {
 void WindowSteps(const TerminalStandin& terminal) {
     std::vector<uint32_t> picture;
     for (size_t i = 0; i < terminal.ChartCount(); ++i) {
-        HWND frame = terminal.ChartFrame(i);
-        WINDOWPLACEMENT placement{};
-        placement.length = sizeof placement;
-        GetWindowPlacement(frame, &placement);
-        ShowWindow(frame, SW_MAXIMIZE);
-        UpdateWindow(frame);
-        terminal.PumpMessages();
+        const MaximisedChart maximised(terminal, i);
         CopyFromScreen(terminal.DrawingArea(i), picture);
-        ShowWindow(frame, placement.showCmd);
-        UpdateWindow(frame);
     }
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ std::string Describe(CanvasLayout layout, size_t announced, const std::vector<Si
 
 bool SamePixels(const Image& a, const Image& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::memcmp(a.Data(), b.Data(), a.PixelCount() * sizeof(uint32_t)) == 0;
+           std::equal(a.Data(), a.Data() + a.PixelCount(), b.Data());
 }
 
 }  // namespace
