@@ -25,7 +25,6 @@
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -391,7 +390,7 @@ int main() {
             return 1;
         }
         const CLSID encoder = *found;
-        std::printf("%u hardware threads\n", std::thread::hardware_concurrency());
+        std::printf("%d processors for the writer (the process's affinity mask)\n", poolWorkers.Processors());
 
         auto typical = DrawChart(Style::Typical, 1);
         exact &= Measure("typical chart", *typical, ToImage(*typical), encoder);

@@ -264,7 +264,9 @@ TEST_F(NoteCommands, EachTextGoesOutOnlyWhenItFitsWhole) {
         const std::pair<const std::array<char16_t, 80>*, int32_t> slots[] = {
             {&out.so1, c.so1}, {&out.so2, c.so2}, {&out.so3, c.so3}};
         for (const auto& [buffer, capacity] : slots) {
-            if (capacity < 80) EXPECT_EQ((*buffer)[capacity], kUntouchedUnit) << capacity;
+            if (capacity < 80) {
+                EXPECT_EQ((*buffer)[capacity], kUntouchedUnit) << capacity;
+            }
         }
     }
     // Capacity 0 leaves a buffer untouched while the others are written; null slots are skipped.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <random>
 #include <string>
@@ -119,7 +120,7 @@ Image Colours(int32_t width, int32_t height, uint32_t count, bool alpha) {
         for (int32_t x = 0; x < width; ++x) {
             const uint32_t i = static_cast<uint32_t>(x + 3 * y) % count;
             const uint32_t a = alpha ? (i * 37) & 0xFF : 0xFF;
-            picture.At(x, y) = a << 24 | (i * 0x010203u & 0xFFFFFFu) ^ 0x405060u;
+            picture.At(x, y) = a << 24 | ((i * 0x010203u & 0xFFFFFFu) ^ 0x405060u);
         }
     }
     return picture;
@@ -130,7 +131,7 @@ Image ChartsAndEmptyCells(int32_t width, int32_t height) {
     Image picture = ChartAndGradient(width, height / 2);
     Image grid(width, height);
     for (int32_t y = 0; y < picture.Height(); ++y) {
-        for (int32_t x = 0; x < width; ++x) grid.At(x, y) = picture.At(x, y) & 0xFFC0C0C0u | 0xFF000000u;
+        for (int32_t x = 0; x < width; ++x) grid.At(x, y) = (picture.At(x, y) & 0xFFC0C0C0u) | 0xFF000000u;
     }
     return grid;
 }
@@ -186,7 +187,9 @@ TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
             };
             const std::vector<uint8_t> single = EncodePng(c.picture, options(1));
             ExpectSamePixels(DecodeWithLibpng(single), c.picture);
-            if (!reduce) EXPECT_EQ(ColourTypeOf(single), 6);
+            if (!reduce) {
+                EXPECT_EQ(ColourTypeOf(single), 6);
+            }
             // One thread leaves every row unfiltered.
             const Layout layout = ReadLayout(single);
             const size_t rowBytes = size_t(c.picture.Width()) * BytesPerPixelOf(ColourTypeOf(single)) + 1;
@@ -205,6 +208,43 @@ TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
                 EXPECT_EQ(EncodePng(c.picture, options(threads)), strips) << threads << " threads";
             }
         }
+    }
+}
+
+// Workers that report a processor count of their own and remember how many
+// helpers they were asked for.
+class CountedProcessors final : public zerka::concurrency::Workers {
+public:
+    explicit CountedProcessors(int processors) : processors_(processors) {}
+    void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) override {
+        mostHelpers = std::max(mostHelpers, count);
+        threads_.RunBeside(count, task, local);
+    }
+    int Processors() const override { return processors_; }
+    int mostHelpers = 0;
+
+private:
+    int processors_;
+    zerka::concurrency::StartedThreads threads_;
+};
+
+// A process narrowed to fewer processors (taskset, "start /affinity") gets
+// no more threads than it has processors; one processor writes as one thread does.
+TEST(PngWriter, AdaptsItsThreadsToTheProcessorsTheWorkersReport) {
+    const Image picture = ChartAndGradient(900, 1300);
+    const std::vector<uint8_t> oneThread = EncodePng(picture, PngOptions{1});
+    const std::vector<uint8_t> strips = EncodePng(picture, PngOptions{2});
+    const struct {
+        int processors;
+        int helpers;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {64, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors");
+        CountedProcessors workers(c.processors);
+        PngOptions options;
+        options.workers = &workers;
+        EXPECT_EQ(EncodePng(picture, options), c.processors == 1 ? oneThread : strips);
+        EXPECT_EQ(workers.mostHelpers, c.helpers);
     }
 }
 
@@ -244,7 +284,9 @@ TEST(PngWriter, WritesTheSmallestExactForm) {
             if (c.colourType == 3) {
                 // IHDR, PLTE, then tRNS where some entry is not opaque.
                 EXPECT_EQ(layout.chunks[1], "PLTE");
-                if (c.translucentEntries > 0) EXPECT_EQ(layout.chunks[2], "tRNS");
+                if (c.translucentEntries > 0) {
+                    EXPECT_EQ(layout.chunks[2], "tRNS");
+                }
             }
         }
     }

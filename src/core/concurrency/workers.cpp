@@ -1,5 +1,6 @@
 #include "core/concurrency/workers.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -42,5 +43,7 @@ void StartedThreads::RunBeside(int count, const std::function<void()>& task, con
     local();
     JoinAll(first);
 }
+
+int StartedThreads::Processors() const { return std::max(1, static_cast<int>(std::thread::hardware_concurrency())); }
 
 }  // namespace zerka::concurrency

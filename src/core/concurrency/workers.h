@@ -16,6 +16,9 @@ public:
     // that was started have returned: none of them runs afterwards. Copies
     // that cannot be started are left out. Neither function may throw.
     virtual void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) = 0;
+    // How many processors this process may run on: more threads than that
+    // only take turns.
+    virtual int Processors() const = 0;
 };
 
 // Starts a thread running `body`; raises when no thread can be started.
@@ -27,6 +30,7 @@ class StartedThreads final : public Workers {
 public:
     explicit StartedThreads(ThreadStart start = &StartThread) : start_(start) {}
     void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) override;
+    int Processors() const override;
 
 private:
     ThreadStart start_;

@@ -8,14 +8,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace zerka::image::png {
 namespace {
 
-// Two passes over the strips, each spread over the workers, which take the
-// strips in turn: first every strip's filter is chosen, then every strip is
-// deflated, its dictionary filtered as the strips before it are. The end of
-// the first pass is the only hand-off between the workers.
+// One pass over the strips, spread over the workers, which take the strips
+// in turn: each worker chooses its strip's filter, publishes it, and deflates
+// the strip, its dictionary filtered as the strips before it are. Those were
+// taken earlier, and their workers publish their filters first thing, so a
+// wait for one lasts at most one filter choice.
 class StripWork {
 public:
     StripWork(const Image& picture, const PixelFormat& format, const StripPlan& plan)
@@ -25,44 +27,48 @@ public:
           filters_(static_cast<size_t>(plan.count)),
           results_(static_cast<size_t>(plan.count)) {}
 
-    void ChooseFilters(concurrency::Workers& workers, int threads) {
-        RunOverStrips(workers, threads, [this](StripEncoder& encoder, int32_t strip) {
-            filters_[static_cast<size_t>(strip)] = encoder.ChooseFilter(strip);
-        });
-    }
-
-    void Encode(concurrency::Workers& workers, int threads) {
-        const FilterOf filterOf = [this](int32_t strip) { return filters_[static_cast<size_t>(strip)]; };
-        RunOverStrips(workers, threads, [this, &filterOf](StripEncoder& encoder, int32_t strip) {
-            results_[static_cast<size_t>(strip)] =
-                encoder.Encode(strip, filters_[static_cast<size_t>(strip)], filterOf);
+    void Run(concurrency::Workers& workers, int threads) {
+        std::atomic<int32_t> next{0};
+        const FilterOf filterOf = [this](int32_t strip) { return PublishedFilter(strip); };
+        concurrency::RunOnWorkers(workers, threads, [&] {
+            try {
+                StripEncoder encoder(picture_, format_, plan_);
+                for (int32_t strip; !failed_ && (strip = next.fetch_add(1)) < plan_.count;) {
+                    const StripFilter filter = encoder.ChooseFilter(strip);
+                    filters_[static_cast<size_t>(strip)].store(Published(filter), std::memory_order_release);
+                    results_[static_cast<size_t>(strip)] = encoder.Encode(strip, filter, filterOf);
+                }
+            } catch (...) {
+                failed_ = true;
+                throw;
+            }
         });
     }
 
     std::vector<StripResult>& Results() { return results_; }
 
 private:
-    // Each worker takes strips until none is left or one has failed.
-    template <typename StripStep>
-    void RunOverStrips(concurrency::Workers& workers, int threads, const StripStep& step) {
-        std::atomic<int32_t> next{0};
-        std::atomic<bool> failed{false};
-        concurrency::RunOnWorkers(workers, threads, [&] {
-            try {
-                StripEncoder encoder(picture_, format_, plan_);
-                for (int32_t strip; !failed && (strip = next.fetch_add(1)) < plan_.count;) step(encoder, strip);
-            } catch (...) {
-                failed = true;
-                throw;
-            }
-        });
+    static constexpr int kNotYetChosen = 0;
+    static int Published(StripFilter filter) { return static_cast<int>(filter) + 1; }
+
+    // Once a worker has failed the picture raises and nothing of it is used,
+    // so a filter that will never come is not waited for.
+    StripFilter PublishedFilter(int32_t strip) const {
+        const std::atomic<int>& published = filters_[static_cast<size_t>(strip)];
+        for (;;) {
+            const int filter = published.load(std::memory_order_acquire);
+            if (filter != kNotYetChosen) return static_cast<StripFilter>(filter - 1);
+            if (failed_) return StripFilter::None;
+            std::this_thread::yield();
+        }
     }
 
     const Image& picture_;
     const PixelFormat& format_;
     const StripPlan plan_;
-    std::vector<StripFilter> filters_;
+    std::vector<std::atomic<int>> filters_;  // kNotYetChosen or Published(filter)
     std::vector<StripResult> results_;
+    std::atomic<bool> failed_{false};
 };
 
 // On one thread, strips buy nothing: one zlib stream of unfiltered rows at
@@ -98,8 +104,7 @@ std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, const PixelF
     const StripPlan plan = PlanStrips(picture, format);
     StripWork work(picture, format, plan);
     const int used = std::min(threads, plan.count);
-    work.ChooseFilters(workers, used);
-    work.Encode(workers, used);
+    work.Run(workers, used);
 
     std::vector<StripResult>& results = work.Results();
     std::vector<std::vector<uint8_t>> pieces;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 namespace zerka::image {
 namespace {
@@ -43,10 +42,9 @@ private:
     size_t start_ = 0;
 };
 
-int ThreadsFor(const PngOptions& options) {
+int ThreadsFor(const PngOptions& options, const concurrency::Workers& workers) {
     if (options.threads > 0) return options.threads;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(cores), 1, kMostThreads);
+    return std::clamp(workers.Processors(), 1, kMostThreads);
 }
 
 void WritePalette(ChunkWriter& chunk, const png::PixelFormat& format) {
@@ -75,7 +73,7 @@ std::vector<uint8_t> EncodePng(const Image& picture, const PngOptions& options) 
 
     static concurrency::StartedThreads startedThreads;
     concurrency::Workers& workers = options.workers ? *options.workers : startedThreads;
-    const int threads = ThreadsFor(options);
+    const int threads = ThreadsFor(options, workers);
     const png::PixelFormat format =
         options.reduceColours ? png::SmallestPixelFormat(picture, workers, threads) : png::PixelFormat::Rgba();
     const std::vector<std::vector<uint8_t>> pieces = png::DeflateRows(picture, format, workers, threads);

@@ -13,7 +13,8 @@
 namespace zerka::image {
 
 struct PngOptions {
-    // Threads that deflate: 0 adapts to the machine (at most 8), 1 keeps all
+    // Threads that deflate: 0 adapts to the processors the workers report (at
+    // most 8), 1 keeps all
     // the work on the calling thread, which writes the rows unfiltered in one
     // stream (faster there, about GDI+'s size).
     int threads = 0;

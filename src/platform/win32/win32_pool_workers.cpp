@@ -1,5 +1,7 @@
 #include "platform/win32/win32_pool_workers.h"
 
+#include <algorithm>
+
 namespace zerka::win32 {
 namespace {
 
@@ -64,6 +66,18 @@ void Win32PoolWorkers::RunBeside(int count, const std::function<void()>& task, c
         WaitForThreadpoolWorkCallbacks(work, FALSE);
         CloseThreadpoolWork(work);
     }
+}
+
+int Win32PoolWorkers::Processors() const {
+    DWORD_PTR processMask = 0, systemMask = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) && processMask != 0) {
+        int processors = 0;
+        for (; processMask != 0; processMask &= processMask - 1) ++processors;
+        return processors;
+    }
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return std::max(1, static_cast<int>(system.dwNumberOfProcessors));
 }
 
 }  // namespace zerka::win32

@@ -28,6 +28,10 @@ public:
     // holds a reference on this module while one runs, so the module may be
     // unloaded as soon as the command has returned.
     void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) override;
+    // The processors of the process's affinity mask, which a launcher such
+    // as taskset or "start /affinity" narrows (the system's processor count,
+    // and Wine's GetSystemInfo, keep counting them all).
+    int Processors() const override;
 
 private:
     // The pool with at least `threads` threads kept; none when it cannot be

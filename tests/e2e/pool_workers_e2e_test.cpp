@@ -1,0 +1,62 @@
+// The DLL's pool workers: the work runs beside the caller on pool threads and
+// has ended when the call returns; the processor count follows the process's
+// affinity mask, as taskset or "start /affinity" set it.
+
+#include "platform/win32/win32_pool_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace {
+
+// Gives the process its affinity mask back however the test ends.
+class AffinityRestorer {
+public:
+    AffinityRestorer() { GetProcessAffinityMask(GetCurrentProcess(), &process_, &system_); }
+    ~AffinityRestorer() { SetProcessAffinityMask(GetCurrentProcess(), process_); }
+    DWORD_PTR System() const { return system_; }
+
+private:
+    DWORD_PTR process_ = 0, system_ = 0;
+};
+
+DWORD_PTR LowestProcessor(DWORD_PTR mask) { return mask & (~mask + 1); }
+
+}  // namespace
+
+TEST(PoolWorkers, EveryTaskHasRunBesideTheCallerWhenTheCallReturns) {
+    zerka::win32::Win32PoolWorkers workers;
+    for (int round = 0; round < 3; ++round) {
+        std::atomic<int> ended{0};
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        const auto task = [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+            }
+            Sleep(30);
+            ++ended;
+        };
+        workers.RunBeside(3, task, [] {});
+        EXPECT_EQ(ended, 3) << "round " << round;
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    }
+}
+
+TEST(PoolWorkers, ProcessorsAreThoseOfTheAffinityMask) {
+    const AffinityRestorer restorer;
+    const DWORD_PTR first = LowestProcessor(restorer.System());
+    const DWORD_PTR second = LowestProcessor(restorer.System() & ~first);
+    zerka::win32::Win32PoolWorkers workers;
+    ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first));
+    EXPECT_EQ(workers.Processors(), 1);
+    if (second != 0) {
+        ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), first | second));
+        EXPECT_EQ(workers.Processors(), 2);
+    }
+}
