@@ -220,13 +220,19 @@ void CopyFromScreen(HWND area, std::vector<uint32_t>& picture) {
 
 // What a capture cannot do without, done by the bench itself, in the order
 // the DLL does it: per chart maximise, paint, dispatch, copy, restore, paint.
-// The wait after the maximise is 0 in the bench's documents.
-void WindowSteps(const TerminalStandin& terminal) {
+// The wait after the maximise is 0 in the bench's documents. Returns the
+// time the screen copies took: the rest is the system's show-state changes
+// and the charts' paints, which no capture can do without.
+double WindowSteps(const TerminalStandin& terminal) {
     std::vector<uint32_t> picture;
+    double copies = 0;
     for (size_t i = 0; i < terminal.ChartCount(); ++i) {
         const MaximisedChart maximised(terminal, i);
+        const double start = NowMs();
         CopyFromScreen(terminal.DrawingArea(i), picture);
+        copies += NowMs() - start;
     }
+    return copies;
 }
 
 struct Timing {
@@ -236,6 +242,7 @@ struct Timing {
 
 struct Figures {
     double steps = 0;
+    double screenCopies = 0;  // of the window steps
     Timing perChart, grid;
 };
 
@@ -250,13 +257,13 @@ double Timed(const TerminalStandin& terminal, const std::function<void()>& work)
 // them alike; each figure is the median of its rounds.
 Figures Measure(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder, const CLSID& png) {
     const std::wstring perChartXml = Document(terminal, folder, L"0"), gridXml = Document(terminal, folder, L"2");
-    std::vector<double> steps, dllPerChart, referencePerChart, dllGrid, referenceGrid;
+    std::vector<double> steps, copies, dllPerChart, referencePerChart, dllGrid, referenceGrid;
     Figures figures;
     const auto dll = [&](const std::wstring& xml, bool& failed) {
         return Timed(terminal, [&] { failed = failed || zerka.Capture(xml) != 0; });
     };
     for (int round = 0; round < kRounds; ++round) {
-        steps.push_back(Timed(terminal, [&] { WindowSteps(terminal); }));
+        steps.push_back(Timed(terminal, [&] { copies.push_back(WindowSteps(terminal)); }));
         dllPerChart.push_back(dll(perChartXml, figures.perChart.dllFailed));
         EmptyFolder(folder);
         referencePerChart.push_back(Timed(terminal, [&] { ReferenceOneFilePerChart(terminal, folder, png); }));
@@ -267,6 +274,7 @@ Figures Measure(const Zerka& zerka, const TerminalStandin& terminal, const std::
         EmptyFolder(folder);
     }
     figures.steps = Median(steps);
+    figures.screenCopies = Median(copies);
     figures.perChart.dll = Median(dllPerChart);
     figures.perChart.reference = Median(referencePerChart);
     figures.grid.dll = Median(dllGrid);
@@ -302,7 +310,10 @@ void Run(const Zerka& zerka, const Scenario& scenario, const std::wstring& folde
     TerminalStandin terminal(scenario.charts, kChartSize);
     const Figures figures = Measure(zerka, terminal, folder, png);
     std::printf("%s\n", scenario.name);
-    std::printf("  the window steps alone (maximise, paint, copy, restore; by the bench): %.1f ms\n", figures.steps);
+    std::printf(
+        "  the window steps alone (maximise, paint, copy, restore; by the bench): %.1f ms, of which the screen copies "
+        "%.1f ms and the show-state changes with their paints %.1f ms\n",
+        figures.steps, figures.screenCopies, figures.steps - figures.screenCopies);
     PrintRatio("4 charts, one file per chart", figures.perChart, figures.steps, scenario.perChartTarget);
     PrintRatio("4 charts in a grid", figures.grid, figures.steps, "<= 0.35");
 }
