@@ -4,6 +4,7 @@
 
 #include "core/image/png_writer.h"
 #include "platform/win32/win32_gdiplus.h"
+#include "test_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,7 @@
 namespace {
 
 using zerka::image::Image;
-
-// `count` colours in diagonals, opaque or each with its own alpha.
-Image Colours(int32_t width, int32_t height, uint32_t count, bool alpha) {
-    Image picture(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t i = static_cast<uint32_t>(x + 3 * y) % count;
-            const uint32_t a = alpha ? (i * 37) & 0xFF : 0xFF;
-            picture.At(x, y) = a << 24 | ((i * 0x010203u & 0xFFFFFFu) ^ 0x405060u);
-        }
-    }
-    return picture;
-}
+using zerka::testing::Colours;
 
 // GDI+ gives fully transparent pixels no colour of their own.
 uint32_t Comparable(uint32_t argb) { return (argb >> 24) == 0 ? 0 : argb; }

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/image/png_writer.h"
 #include "png_decode.h"
+#include "test_pictures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -17,6 +18,7 @@
 using zerka::image::EncodePng;
 using zerka::image::Image;
 using zerka::image::PngOptions;
+using zerka::testing::Colours;
 using zerka::testing::DecodeWithLibpng;
 
 namespace {
@@ -110,20 +112,6 @@ void ExpectSamePixels(const Image& decoded, const Image& picture) {
         ASSERT_EQ(std::memcmp(decoded.Row(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4), 0)
             << "row " << y;
     }
-}
-
-// `count` distinct colours, every pixel opaque or, with `alpha`, each one's
-// alpha set from its index; the colours run in diagonals.
-Image Colours(int32_t width, int32_t height, uint32_t count, bool alpha) {
-    Image picture(width, height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            const uint32_t i = static_cast<uint32_t>(x + 3 * y) % count;
-            const uint32_t a = alpha ? (i * 37) & 0xFF : 0xFF;
-            picture.At(x, y) = a << 24 | ((i * 0x010203u & 0xFFFFFFu) ^ 0x405060u);
-        }
-    }
-    return picture;
 }
 
 // A grid's look: opaque charts and transparent empty cells.
