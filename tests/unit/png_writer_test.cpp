@@ -178,22 +178,13 @@ TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
             if (!reduce) {
                 EXPECT_EQ(ColourTypeOf(single), 6);
             }
-            // One thread leaves every row unfiltered.
             const Layout layout = ReadLayout(single);
             const size_t rowBytes = size_t(c.picture.Width()) * BytesPerPixelOf(ColourTypeOf(single)) + 1;
-            ASSERT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
-            for (size_t row = 0; row < size_t(c.picture.Height()); ++row) {
-                ASSERT_EQ(layout.inflated[row * rowBytes], 0);
-            }
-
-            const std::vector<uint8_t> strips = EncodePng(c.picture, options(2));
-            EXPECT_EQ(ColourTypeOf(strips), ColourTypeOf(single));
-            ExpectSamePixels(DecodeWithLibpng(strips), c.picture);
-            ExpectSamePixels(DecodeWithLibpng(EncodePng(c.picture, options(0))), c.picture);
+            EXPECT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
             // The strips, their filters and the palette do not depend on how
             // many threads deflate them or count the colours.
-            for (int threads : {3, 8, 16}) {
-                EXPECT_EQ(EncodePng(c.picture, options(threads)), strips) << threads << " threads";
+            for (int threads : {0, 2, 3, 8, 16}) {
+                EXPECT_EQ(EncodePng(c.picture, options(threads)), single) << threads << " threads";
             }
         }
     }
@@ -217,11 +208,10 @@ private:
 };
 
 // A process narrowed to fewer processors (taskset, "start /affinity") gets
-// no more threads than it has processors; one processor writes as one thread does.
+// no more threads than it has processors, and the same bytes.
 TEST(PngWriter, AdaptsItsThreadsToTheProcessorsTheWorkersReport) {
     const Image picture = ChartAndGradient(900, 1300);
     const std::vector<uint8_t> oneThread = EncodePng(picture, PngOptions{1});
-    const std::vector<uint8_t> strips = EncodePng(picture, PngOptions{2});
     const struct {
         int processors;
         int helpers;
@@ -231,7 +221,7 @@ TEST(PngWriter, AdaptsItsThreadsToTheProcessorsTheWorkersReport) {
         CountedProcessors workers(c.processors);
         PngOptions options;
         options.workers = &workers;
-        EXPECT_EQ(EncodePng(picture, options), c.processors == 1 ? oneThread : strips);
+        EXPECT_EQ(EncodePng(picture, options), oneThread);
         EXPECT_EQ(workers.mostHelpers, c.helpers);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "core/concurrency/run_on_workers.h"
 #include "core/image/png_strips.h"
-#include "core/image/raw_deflater.h"
 
 #include <zlib.h>
 
@@ -71,39 +70,13 @@ private:
     std::atomic<bool> failed_{false};
 };
 
-// On one thread, strips buy nothing: one zlib stream of unfiltered rows at
-// level 6 with zlib's own tuning, as GDI+ writes them, is as small as GDI+'s
-// and spends no time on dictionaries or trial deflates.
-std::vector<uint8_t> DeflateUnfilteredOnOneThread(const Image& picture, const PixelFormat& format) {
-    const StripPlan plan = PlanStrips(picture, format);
-    RowFilterer filterer(picture, format);
-    RawDeflater deflater(DeflateWrapper::Zlib);
-    static const std::vector<uint8_t> kNoDictionary;
-    std::vector<uint8_t> rows;
-    std::vector<uint8_t> out;
-    deflater.Begin(kNoDictionary, static_cast<size_t>(plan.height) * plan.rowBytes, kLevelSixEffort, out);
-    for (int32_t strip = 0; strip < plan.count; ++strip) {
-        const int32_t count = plan.Rows(strip);
-        rows.resize(static_cast<size_t>(count) * plan.rowBytes);
-        filterer.FilterRows(plan.First(strip), count, StripFilter::None, rows.data());
-        deflater.Add(rows.data(), rows.size(), out);
-    }
-    deflater.End(true, out);
-    return out;
-}
-
 }  // namespace
 
 std::vector<std::vector<uint8_t>> DeflateRows(const Image& picture, const PixelFormat& format,
                                               concurrency::Workers& workers, int threads) {
-    if (threads <= 1) {
-        std::vector<std::vector<uint8_t>> pieces;
-        pieces.push_back(DeflateUnfilteredOnOneThread(picture, format));
-        return pieces;
-    }
     const StripPlan plan = PlanStrips(picture, format);
     StripWork work(picture, format, plan);
-    const int used = std::min(threads, plan.count);
+    const int used = std::max(1, std::min(threads, plan.count));
     work.Run(workers, used);
 
     std::vector<StripResult>& results = work.Results();

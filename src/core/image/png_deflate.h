@@ -1,7 +1,7 @@
 #pragma once
-// The zlib stream of a picture's filtered rows. On several threads it is
-// deflated in strips (png_strips.h) whose Adler-32 checksums are combined; on
-// one thread it is a single stream of unfiltered rows instead.
+// The zlib stream of a picture's filtered rows, deflated in strips
+// (png_strips.h) whose Adler-32 checksums are combined. The stream is the
+// same however many threads deflate it.
 
 #include "core/concurrency/workers.h"
 #include "core/image/image.h"

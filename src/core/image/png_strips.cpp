@@ -8,16 +8,16 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
-// How many filtered bytes of a strip are made at a time.
-constexpr size_t kPieceBytes = 32768;
 // The trial deflate sees no dictionary, which favours filtered rows a little:
 // they must come out this much smaller to be chosen.
 constexpr size_t kFilteredMustWinByPercent = 3;
 // The trial block's share of the strip's rows.
 constexpr int32_t kSampleRowsDivisor = 8;
 
-// Unfiltered chart rows find their matches a row or more back, behind many
-// nearer candidates: a longer chain pays off there.
+// The trials are deflated by zlib, whose verdict between the two forms the
+// strip's own encoder follows closely. Unfiltered chart rows find their
+// matches a row or more back, behind many nearer candidates: a longer chain
+// pays off there.
 constexpr DeflateEffort kUnfilteredEffort{8, 32, 258, 256};
 constexpr DeflateEffort kFilteredEffort{8, 32, 258, 128};
 
@@ -37,30 +37,20 @@ StripPlan PlanStrips(const Image& picture, const PixelFormat& format) {
 }
 
 StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan)
-    : plan_(plan), palette_(format.Type() == ColourType::Palette), filterer_(picture, format) {}
+    : plan_(plan),
+      palette_(format.Type() == ColourType::Palette),
+      filterer_(picture, format),
+      deflater_(plan.rowBytes, format.BytesPerPixel()) {}
 
 StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {
     FillDictionary(strip, filterOf);
-
-    // The rows go to the deflater a few at a time: a buffer for the whole
-    // strip on every worker would add up to memory worth saving.
     const int32_t count = plan_.Rows(strip);
-    const int32_t rowsPerPiece = static_cast<int32_t>(std::max<size_t>(1, kPieceBytes / plan_.rowBytes));
     StripResult result;
     result.size = static_cast<size_t>(count) * plan_.rowBytes;
-    result.adler = adler32(0, nullptr, 0);
-    deflater_.Begin(dictionary_, result.size, EffortFor(filter), scratch_);
-    for (int32_t done = 0; done < count;) {
-        const int32_t rows = std::min(rowsPerPiece, count - done);
-        const size_t size = static_cast<size_t>(rows) * plan_.rowBytes;
-        rows_.resize(size);
-        filterer_.FilterRows(plan_.First(strip) + done, rows, filter, rows_.data());
-        result.adler = adler32_z(result.adler, rows_.data(), size);
-        deflater_.Add(rows_.data(), size, scratch_);
-        done += rows;
-    }
-    deflater_.End(strip == plan_.count - 1, scratch_);
-    result.deflated.assign(scratch_.begin(), scratch_.end());
+    rows_.resize(result.size);
+    filterer_.FilterRows(plan_.First(strip), count, filter, rows_.data());
+    result.adler = adler32_z(adler32(0, nullptr, 0), rows_.data(), result.size);
+    deflater_.Deflate(dictionary_, rows_.data(), result.size, strip == plan_.count - 1, result.deflated);
     return result;
 }
 
@@ -79,7 +69,7 @@ StripFilter StripEncoder::ChooseFilter(int32_t strip) {
     for (int c = 0; c < 2; ++c) {
         rows_.resize(sampleBytes);
         filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
-        deflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
+        trialDeflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
         sizes[c] = scratch_.size();
     }
     return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? StripFilter::Adaptive : StripFilter::None;

@@ -7,6 +7,7 @@
 #include "core/image/png_pixels.h"
 #include "core/image/png_rows.h"
 #include "core/image/raw_deflater.h"
+#include "core/image/row_match_deflater.h"
 
 #include <zlib.h>
 
@@ -60,7 +61,8 @@ private:
     const StripPlan plan_;
     const bool palette_;
     RowFilterer filterer_;
-    RawDeflater deflater_;
+    RawDeflater trialDeflater_;
+    RowMatchDeflater deflater_;
     std::vector<uint8_t> rows_;
     std::vector<uint8_t> dictionary_;
     std::vector<uint8_t> scratch_;

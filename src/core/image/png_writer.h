@@ -14,9 +14,8 @@ namespace zerka::image {
 
 struct PngOptions {
     // Threads that deflate: 0 adapts to the processors the workers report (at
-    // most 8), 1 keeps all
-    // the work on the calling thread, which writes the rows unfiltered in one
-    // stream (faster there, about GDI+'s size).
+    // most 8), 1 keeps all the work on the calling thread. The file's bytes
+    // are the same for every count.
     int threads = 0;
     // False: RGBA (colour type 6) whatever the picture holds, for readers
     // that expect four channels.

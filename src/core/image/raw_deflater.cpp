@@ -17,10 +17,9 @@ constexpr size_t kLeastOutput = 4096;
 
 }  // namespace
 
-RawDeflater::RawDeflater(DeflateWrapper wrapper) {
+RawDeflater::RawDeflater() {
     // Negative window bits: raw deflate data without the zlib wrapper.
-    const int windowBits = wrapper == DeflateWrapper::Raw ? -kWindowBits : kWindowBits;
-    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, windowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream_, kLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
         throw std::bad_alloc();
     }
 }
@@ -29,26 +28,15 @@ RawDeflater::~RawDeflater() { deflateEnd(&stream_); }
 
 void RawDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                           const DeflateEffort& effort, std::vector<uint8_t>& out) {
-    Begin(dictionary, size, effort, out);
-    Add(data, size, out);
-    End(last, out);
-}
-
-void RawDeflater::Begin(const std::vector<uint8_t>& dictionary, size_t expectedSize, const DeflateEffort& effort,
-                        std::vector<uint8_t>& out) {
     // A reset also resets the tuning to the level's own.
     deflateReset(&stream_);
     deflateTune(&stream_, effort.goodLength, effort.maxLazy, effort.niceLength, effort.maxChain);
     if (!dictionary.empty()) {
         deflateSetDictionary(&stream_, dictionary.data(), static_cast<uInt>(dictionary.size()));
     }
-    // Room for a well-compressed strip only; it grows when needed. Room for
-    // the worst case would be memory touched on every worker for nothing.
-    out.resize(std::max(kLeastOutput, expectedSize / 8));
+    // Room for a well-compressed block only; it grows when needed.
+    out.resize(std::max(kLeastOutput, size / 8));
     written_ = 0;
-}
-
-void RawDeflater::Add(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
     for (size_t done = 0; done < size;) {
         const size_t piece = std::min(size - done, kLargestPiece);
         stream_.next_in = const_cast<Bytef*>(data + done);
@@ -56,9 +44,6 @@ void RawDeflater::Add(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
         Run(Z_NO_FLUSH, out);
         done += piece;
     }
-}
-
-void RawDeflater::End(bool last, std::vector<uint8_t>& out) {
     stream_.avail_in = 0;
     Run(last ? Z_FINISH : Z_SYNC_FLUSH, out);
     out.resize(written_);

@@ -1,7 +1,7 @@
 #pragma once
-// The one deflate loop of the PNG writer. Raw streams (no zlib header or
-// checksum: those are written once for a whole picture) deflate one strip of
-// filtered rows at a time; a zlib-wrapped one holds a whole picture.
+// zlib's deflate of a block of filtered rows into a raw stream (no zlib
+// header or checksum), at a chosen effort: the trials that choose a strip's
+// filter.
 
 #include <zlib.h>
 
@@ -19,14 +19,9 @@ struct DeflateEffort {
     int maxChain;
 };
 
-// zlib's own tuning of level 6.
-inline constexpr DeflateEffort kLevelSixEffort{8, 16, 128, 128};
-
-enum class DeflateWrapper { Raw, Zlib };
-
 class RawDeflater {
 public:
-    explicit RawDeflater(DeflateWrapper wrapper = DeflateWrapper::Raw);
+    RawDeflater();
     ~RawDeflater();
     RawDeflater(const RawDeflater&) = delete;
     RawDeflater& operator=(const RawDeflater&) = delete;
@@ -37,14 +32,6 @@ public:
     // finishes the stream.
     void Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                  const DeflateEffort& effort, std::vector<uint8_t>& out);
-
-    // The same in steps, so the strip's bytes need not be held whole: Begin
-    // empties `out`, which each Add and End extend. `expectedSize` is about
-    // how many bytes the strip will have.
-    void Begin(const std::vector<uint8_t>& dictionary, size_t expectedSize, const DeflateEffort& effort,
-               std::vector<uint8_t>& out);
-    void Add(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
-    void End(bool last, std::vector<uint8_t>& out);
 
 private:
     // Deflates the input at hand with `flush`; returns once it is taken (and,

@@ -1,0 +1,115 @@
+#include "core/image/row_match_deflater.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+using zerka::image::png::RowMatchDeflater;
+
+namespace {
+
+std::vector<uint8_t> Noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+    return bytes;
+}
+
+// Rows of `rowBytes` whose pixels of three bytes run in colours that shift
+// a pixel every other row, as a diagonal gradient's do.
+std::vector<uint8_t> ShiftingRows(size_t rowBytes, size_t rows) {
+    std::vector<uint8_t> bytes;
+    for (size_t y = 0; y < rows; ++y) {
+        bytes.push_back(0);
+        for (size_t x = 0; x + 1 < rowBytes; ++x) bytes.push_back(static_cast<uint8_t>((x / 3 + y / 2) / 40 * 7 + x % 3));
+    }
+    return bytes;
+}
+
+struct Inflated {
+    std::vector<uint8_t> bytes;
+    int status = Z_OK;
+};
+
+Inflated InflateRaw(const std::vector<uint8_t>& dictionary, const std::vector<uint8_t>& deflated, size_t expected,
+                    bool finished) {
+    Inflated result;
+    result.bytes.resize(expected + 1);
+    z_stream z{};
+    inflateInit2(&z, -15);
+    if (!dictionary.empty()) inflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size()));
+    z.next_in = const_cast<Bytef*>(deflated.data());
+    z.avail_in = static_cast<uInt>(deflated.size());
+    z.next_out = result.bytes.data();
+    z.avail_out = static_cast<uInt>(result.bytes.size());
+    result.status = inflate(&z, finished ? Z_FINISH : Z_SYNC_FLUSH);
+    result.bytes.resize(z.total_out);
+    inflateEnd(&z);
+    return result;
+}
+
+}  // namespace
+
+// Every stream inflates back to its bytes: ended or left open on a sync
+// flush, with and without a dictionary to refer into, over several blocks.
+TEST(RowMatchDeflater, InflatesBackToTheBytes) {
+    const std::vector<uint8_t> noise = Noise(200000, 1);
+    std::vector<uint8_t> twiceAWindow = Noise(32768, 2);
+    twiceAWindow.insert(twiceAWindow.end(), twiceAWindow.begin(), twiceAWindow.end());
+    const std::vector<uint8_t> dictionary = Noise(32768, 3);
+    const std::vector<uint8_t> dictionaryEnd(dictionary.end() - 20000, dictionary.end());
+    const struct Case {
+        std::string name;
+        std::vector<uint8_t> dictionary;
+        std::vector<uint8_t> data;
+        size_t rowBytes;
+        size_t pixelBytes;
+    } cases[] = {
+        {"nothing", {}, {}, 4, 3},
+        {"one byte", {}, {7}, 4, 3},
+        {"three bytes", {}, {1, 2, 3}, 4, 3},
+        {"one colour for 100 KB, longest matches", {}, std::vector<uint8_t>(100000, 0xAB), 5761, 3},
+        {"noise: only literals, several blocks", {}, noise, 5761, 3},
+        {"matches exactly a window back", {}, twiceAWindow, 5761, 3},
+        {"the dictionary's end again", dictionary, dictionaryEnd, 1921, 1},
+        {"shifting rows", Noise(5761 * 3, 4), ShiftingRows(5761, 60), 5761, 3},
+        {"rows one pixel wide", {}, ShiftingRows(4, 500), 4, 3},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t>& data = c.data;
+        RowMatchDeflater deflater(c.rowBytes, c.pixelBytes);
+        for (const bool last : {true, false}) {
+            SCOPED_TRACE(c.name + (last ? ", ended" : ", sync flush"));
+            std::vector<uint8_t> deflated;
+            deflater.Deflate(c.dictionary, data.data(), data.size(), last, deflated);
+            const Inflated inflated = InflateRaw(c.dictionary, deflated, data.size(), last);
+            EXPECT_EQ(inflated.status, last ? Z_STREAM_END : Z_OK);
+            EXPECT_EQ(inflated.bytes, data);
+            if (!last) {
+                ASSERT_GE(deflated.size(), 4u);
+                EXPECT_EQ(std::vector<uint8_t>(deflated.end() - 4, deflated.end()),
+                          (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0xFF}))
+                    << "ends on an empty stored block";
+            }
+        }
+    }
+}
+
+// The rows above, shifted, are what it is made to find: they come out much
+// smaller than the rows themselves, and a window repeated costs next to nothing.
+TEST(RowMatchDeflater, FindsTheRowsAboveAndRepeatsAWindowBack) {
+    RowMatchDeflater deflater(5761, 3);
+    std::vector<uint8_t> deflated;
+    const std::vector<uint8_t> rows = ShiftingRows(5761, 60);
+    deflater.Deflate({}, rows.data(), rows.size(), true, deflated);
+    EXPECT_LT(deflated.size(), rows.size() / 50);
+
+    std::vector<uint8_t> twice = Noise(32768, 5);
+    twice.insert(twice.end(), twice.begin(), twice.end());
+    deflater.Deflate({}, twice.data(), twice.size(), true, deflated);
+    EXPECT_LT(deflated.size(), 32768 + 32768 / 50);
+}
