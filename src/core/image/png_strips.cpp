@@ -13,6 +13,10 @@ constexpr size_t kWindowBytes = 32768;
 constexpr size_t kFilteredMustWinByPercent = 3;
 // The trial block's share of the strip's rows.
 constexpr int32_t kSampleRowsDivisor = 8;
+// At namespace scope, made when the module loads: a local static would be made
+// under a guard on first use, and workers meeting at that guard leave a handle
+// behind at each unload of the DLL under MinGW.
+const std::vector<uint8_t> kNoDictionary;
 
 // The trials are deflated by zlib, whose verdict between the two forms the
 // strip's own encoder follows closely. Unfiltered chart rows find their
@@ -63,7 +67,6 @@ StripFilter StripEncoder::ChooseFilter(int32_t strip) {
     const int32_t first = plan_.First(strip) + (count - sampleRows) / 2;
     const size_t sampleBytes = static_cast<size_t>(sampleRows) * plan_.rowBytes;
 
-    static const std::vector<uint8_t> kNoDictionary;
     size_t sizes[2] = {0, 0};
     const StripFilter candidates[2] = {StripFilter::None, StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {

@@ -15,6 +15,8 @@ namespace zerka::image {
 namespace {
 
 constexpr int kMostThreads = 8;
+// Made when the module loads, not under a guard on first use (see png_strips.cpp).
+concurrency::StartedThreads startedThreads;
 constexpr size_t kLongestChunk = std::numeric_limits<int32_t>::max();
 
 void AppendBigEndian(std::vector<uint8_t>& out, uint32_t value) {
@@ -71,7 +73,6 @@ void WritePalette(ChunkWriter& chunk, const png::PixelFormat& format) {
 std::vector<uint8_t> EncodePng(const Image& picture, const PngOptions& options) {
     if (picture.Empty()) throw ArgumentError("An empty picture cannot be saved as PNG.");
 
-    static concurrency::StartedThreads startedThreads;
     concurrency::Workers& workers = options.workers ? *options.workers : startedThreads;
     const int threads = ThreadsFor(options, workers);
     const png::PixelFormat format =

@@ -42,7 +42,7 @@ struct CodeTables {
     uint8_t length[kLongestMatch + 1] = {};
     uint8_t distance[512] = {};
 
-    CodeTables() {
+    constexpr CodeTables() {
         for (int code = 0; code < 29; ++code) {
             for (uint32_t n = 0; n < (1u << kLengthExtra[code]) && kLengthBase[code] + n <= kLongestMatch; ++n) {
                 length[kLengthBase[code] + n] = static_cast<uint8_t>(code);
@@ -57,16 +57,16 @@ struct CodeTables {
     }
 };
 
-const CodeTables& Codes() {
-    static const CodeTables tables;
-    return tables;
-}
+// Made while compiling: a table made on first use would be made under a
+// guard, and workers meeting at that guard leave a handle behind at each
+// unload of the DLL under MinGW.
+constexpr CodeTables kCodes;
 
-int LengthCode(uint32_t length) { return Codes().length[length]; }
+int LengthCode(uint32_t length) { return kCodes.length[length]; }
 
 int DistanceCode(uint32_t distance) {
     const uint32_t d = distance - 1;
-    return Codes().distance[d < 256 ? d : 256 + (d >> 7)];
+    return kCodes.distance[d < 256 ? d : 256 + (d >> 7)];
 }
 
 uint32_t Read32(const uint8_t* p) {
