@@ -40,16 +40,28 @@ protected:
         return path;
     }
 
+    // The log's bytes once it holds a complete line, or what it holds after
+    // 10 s. The recorder creates the log before it writes its lines and
+    // holds it open meanwhile, so a log that exists may still be empty.
+    std::string RecordedBytes() {
+        std::string bytes;
+        for (int attempt = 0; attempt < 500; ++attempt, Sleep(20)) {
+            HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (file == INVALID_HANDLE_VALUE) continue;
+            bytes.assign(GetFileSize(file, nullptr), '\0');
+            DWORD read = 0;
+            ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+            CloseHandle(file);
+            bytes.resize(read);
+            if (!bytes.empty() && bytes.back() == '\n') break;
+        }
+        return bytes;
+    }
+
     // The arguments the recorder received, once it has written them.
     std::vector<std::wstring> RecordedArguments() {
-        for (int i = 0; i < 500 && GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(20);
+        const std::string bytes = RecordedBytes();
         std::vector<std::wstring> arguments;
-        HANDLE file = CreateFileW(record.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return arguments;
-        std::string bytes(GetFileSize(file, nullptr), '\0');
-        DWORD read = 0;
-        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-        CloseHandle(file);
         std::wstring text(bytes.size(), L'\0');
         text.resize(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
                                         static_cast<int>(text.size())));
