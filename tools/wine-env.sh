@@ -57,6 +57,10 @@ prepare_wine_prefix() {
 # unmapped so the product's own replacement rule is exercised.
 # Unmanaged windows, for every program of the prefix: without a window
 # manager under Xvfb every managed dialog takes about 2 s to close.
+# No automatic debugger, in the registry views of 64- and 32-bit programs:
+# Wine's default attaches winedbg to a crashed test, which then hangs holding
+# the runner's output pipe. A debugger command that cannot start ends the
+# crashed program at once.
 apply_wine_settings() {
   local settings="$zerka_root/build/wine-settings.reg"
   local applied="$WINEPREFIX/zerka-settings.applied"
@@ -69,9 +73,15 @@ apply_wine_settings() {
     printf '"MS Gothic"="Noto Sans Mono CJK JP"\r\n'
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n'
     printf '"Managed"="N"\r\n'
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n'
+    printf '"Auto"="1"\r\n'
+    printf '"Debugger"="false"\r\n'
   } > "$settings"
   if [ -f "$applied" ] && cmp -s "$settings" "$applied"; then return 0; fi
-  wine reg import "$(winepath -w "$settings" 2>/dev/null)" >/dev/null 2>&1 </dev/null &&
+  local file
+  file=$(winepath -w "$settings" 2>/dev/null)
+  wine reg import "$file" /reg:64 >/dev/null 2>&1 </dev/null &&
+    wine reg import "$file" /reg:32 >/dev/null 2>&1 </dev/null &&
     cp "$settings" "$applied"
 }
 
