@@ -56,27 +56,36 @@ protected:
 
 class ClipboardContentionCapture : public ClipboardContention {};
 
-TEST_F(ClipboardContention, SetClipboardTextGivesUpAtOnceWhileHeldLong) {
-    PutText(L"before");
-    MessageBoxWatcher watcher;
-    const auto [result, elapsed] = SendWhileHeld(kLongHold, L"SetClipboardText", L"while held");
-    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
-                static_cast<unsigned long>(kLongHold), result, static_cast<unsigned long>(elapsed));
-    EXPECT_EQ(result, -1);
-    EXPECT_LT(elapsed, kGiveUpBound);
-    EXPECT_EQ(ReadClipboardState().text, L"before");
-    EXPECT_TRUE(watcher.Seen().empty());
-}
+// SetClipboardText tries 20 times, 20 ms apart: it outlasts a hold shorter
+// than that and, held for long, gives up after the 19 pauses at the earliest.
+constexpr DWORD kSetTextBudgetFloor = 19 * 20;
 
-// The command has no retry budget of its own: either it got through after
-// the holder let go, or it refused and left the clipboard as it was.
-TEST_F(ClipboardContention, SetClipboardTextHeldBrieflyAnswersByWhatItDid) {
-    PutText(L"before");
-    const auto [result, elapsed] = SendWhileHeld(kShortHold, L"SetClipboardText", L"after a short hold");
-    std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
-                static_cast<unsigned long>(kShortHold), result, static_cast<unsigned long>(elapsed));
-    ASSERT_TRUE(result == 0 || result == -1) << result;
-    EXPECT_EQ(ReadClipboardState().text, result == 0 ? L"after a short hold" : L"before");
+struct SetTextHold {
+    const char* name;
+    DWORD hold;
+    int result;
+    const wchar_t* textAfter;
+    DWORD leastElapsed;
+};
+
+TEST_F(ClipboardContention, SetClipboardTextRetriesForItsBudget) {
+    const SetTextHold holds[] = {
+        {"held 150 ms, within the budget", 150, 0, L"after the hold", 0},
+        {"held 10 s, beyond the budget", kLongHold, -1, L"before", kSetTextBudgetFloor},
+    };
+    for (const SetTextHold& c : holds) {
+        SCOPED_TRACE(c.name);
+        PutText(L"before");
+        MessageBoxWatcher watcher;
+        const auto [result, elapsed] = SendWhileHeld(c.hold, L"SetClipboardText", L"after the hold");
+        std::printf("SetClipboardText, clipboard held %lu ms: result %d after %lu ms\n",
+                    static_cast<unsigned long>(c.hold), result, static_cast<unsigned long>(elapsed));
+        EXPECT_EQ(result, c.result);
+        EXPECT_GE(elapsed, c.leastElapsed);
+        EXPECT_LT(elapsed, kGiveUpBound);
+        EXPECT_EQ(ReadClipboardState().text, c.textAfter);
+        EXPECT_TRUE(watcher.Seen().empty());
+    }
 }
 
 struct CaptureCase {

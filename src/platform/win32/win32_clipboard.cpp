@@ -22,12 +22,18 @@ Window OwnerWindow() {
     return Window(CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
 }
 
+// How often and how far apart a change tries to open the clipboard.
+struct OpenAttempts {
+    int count;
+    DWORD pause;
+};
+
 // Holds the clipboard open for the lifetime of the object.
 class OpenedClipboard {
 public:
-    OpenedClipboard(HWND owner, int attempts) {
-        for (int attempt = 0; attempt < attempts && !opened_; ++attempt) {
-            if (attempt > 0) Sleep(20);
+    OpenedClipboard(HWND owner, OpenAttempts attempts) {
+        for (int attempt = 0; attempt < attempts.count && !opened_; ++attempt) {
+            if (attempt > 0) Sleep(attempts.pause);
             opened_ = OpenClipboard(owner) != FALSE;
         }
     }
@@ -86,10 +92,9 @@ GlobalMemory PackedBitmap(const image::Image& picture) {
     return memory;
 }
 
-// Empties the clipboard and puts the formats on it, trying to open it up to
-// `attempts` times. The data stays on the clipboard after its owner window
-// is destroyed.
-void PutOnClipboard(std::vector<std::pair<UINT, GlobalMemory>>& formats, int attempts) {
+// Empties the clipboard and puts the formats on it. The data stays on the
+// clipboard after its owner window is destroyed.
+void PutOnClipboard(std::vector<std::pair<UINT, GlobalMemory>>& formats, OpenAttempts attempts) {
     const Window owner = OwnerWindow();
     if (!owner) ThrowLastError("Creating the clipboard's owner window");
     OpenedClipboard clipboard(owner.Get(), attempts);
@@ -106,8 +111,9 @@ void PutOnClipboard(std::vector<std::pair<UINT, GlobalMemory>>& formats, int att
 
 bool Win32Clipboard::SetText(const std::u16string& text) {
     // NOTE: Another program may hold the clipboard for a moment (a clipboard
-    // viewer reading our last change); retry a few times.
-    constexpr int kAttempts = 5;
+    // viewer reading our last change); a budget of about 0.4 s outlasts such
+    // a hold and still answers soon when the clipboard stays held.
+    constexpr OpenAttempts kAttempts{20, 20};
     try {
         std::vector<std::pair<UINT, GlobalMemory>> formats;
         formats.emplace_back(CF_UNICODETEXT, UnicodeText(text));
@@ -132,7 +138,7 @@ void Win32Clipboard::Replace(const platform::ClipboardEntry& entry) {
     // The system makes CF_BITMAP and CF_DIBV5 out of CF_DIB on request.
     if (entry.picture) formats.emplace_back(CF_DIB, PackedBitmap(*entry.picture));
     if (entry.text) formats.emplace_back(CF_UNICODETEXT, UnicodeText(*entry.text));
-    PutOnClipboard(formats, 1);
+    PutOnClipboard(formats, {1, 0});
 }
 
 }  // namespace zerka::win32
