@@ -607,6 +607,20 @@ TEST_F(HostileCapture, HugeValuesAreQuotedByTheirFirstCharacters) {
         {"an undeclared prefix of a million letters", L"CaptureCharts",
          L"<ChartCaptureSetting><" + std::wstring(kMillion, L'p') + L":c/></ChartCaptureSetting>",
          notWellFormed + L"22: the prefix \"" + excerpt(L'p') + L"\" is not declared."},
+        {"an XML version of a million digits", L"CaptureCharts",
+         L"<?xml version=\"1." + std::wstring(kMillion, L'0') + L"x\"?><ChartCaptureSetting/>",
+         notWellFormed + std::to_wstring(kMillion + 20) + L": the XML version \"1." + std::wstring(62, L'0') +
+             L"\u2026\" is not supported."},
+        {"an encoding name of a million letters", L"CaptureCharts",
+         L"<?xml version=\"1.0\" encoding=\"" + std::wstring(kMillion, L'e') + L"!\"?><ChartCaptureSetting/>",
+         notWellFormed + std::to_wstring(kMillion + 33) + L": the encoding name \"" + excerpt(L'e') +
+             L"\" is not valid."},
+        {"an entity name of a million letters", L"CaptureCharts",
+         L"<ChartCaptureSetting>&" + std::wstring(kMillion, L'n') + L";</ChartCaptureSetting>",
+         notWellFormed + L"22: the entity \"" + excerpt(L'n') + L"\" is not defined."},
+        {"a qualified name of a million letters after two colons", L"CaptureCharts",
+         L"<a:b:" + std::wstring(kMillion, L'c') + L" xmlns:a=\"urn:a\"/>",
+         notWellFormed + L"1: the name \"a:b:" + std::wstring(60, L'c') + L"\u2026\" is not a valid qualified name."},
     };
     MessageBoxWatcher watcher;
     for (const Row& row : rows) {
