@@ -48,6 +48,30 @@ TEST(PoolWorkers, EveryTaskHasRunBesideTheCallerWhenTheCallReturns) {
     }
 }
 
+// Tasks that need each other, as strips waiting on their neighbours may:
+// every task of a call has a thread of its own at once, not a turn.
+TEST(PoolWorkers, AllTasksOfACallRunAtOnce) {
+    constexpr int kTasks = 7;
+    zerka::win32::Win32PoolWorkers workers;
+    for (int round = 0; round < 2; ++round) {
+        std::atomic<int> arrived{0};
+        std::atomic<int> met{0};
+        const HANDLE allThere = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(allThere, nullptr);
+        const auto task = [&] {
+            if (++arrived == kTasks) SetEvent(allThere);
+            // Bounded, so that tasks without a thread each still end.
+            if (WaitForSingleObject(allThere, 2000) == WAIT_OBJECT_0) ++met;
+        };
+        const ULONGLONG start = GetTickCount64();
+        workers.RunBeside(kTasks, task, [&] { WaitForSingleObject(allThere, 2000); });
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        CloseHandle(allThere);
+        EXPECT_EQ(met, kTasks) << "round " << round;
+        EXPECT_LT(elapsed, 1000u) << "round " << round;
+    }
+}
+
 TEST(PoolWorkers, ProcessorsAreThoseOfTheAffinityMask) {
     const AffinityRestorer restorer;
     const DWORD_PTR first = LowestProcessor(restorer.System());

@@ -90,6 +90,18 @@ struct WindowTraits {
 };
 using Window = Owned<WindowTraits>;
 
+struct PoolWorkTraits {
+    using Value = PTP_WORK;
+    static Value Invalid() { return nullptr; }
+    static void Release(Value work) {
+        WaitForThreadpoolWorkCallbacks(work, FALSE);
+        CloseThreadpoolWork(work);
+    }
+};
+// Work of a thread pool; it is closed only after every submitted callback has
+// run, so nothing a callback uses may end before it.
+using PoolWork = Owned<PoolWorkTraits>;
+
 // A DC from GetDC, given back with ReleaseDC for the same window.
 class WindowDc {
 public:

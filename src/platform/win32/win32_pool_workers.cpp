@@ -1,5 +1,7 @@
 #include "platform/win32/win32_pool_workers.h"
 
+#include "platform/win32/win32_handles.h"
+
 #include <algorithm>
 
 namespace zerka::win32 {
@@ -52,20 +54,16 @@ PTP_POOL Win32PoolWorkers::PoolOf(int threads) {
 }
 
 void Win32PoolWorkers::RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) {
-    PTP_WORK work = nullptr;
+    PoolWork work;
     if (count > 0) {
         PinningEnvironment environment(PoolOf(count));
-        work = CreateThreadpoolWork(&RunTask, const_cast<std::function<void()>*>(&task), environment.Get());
+        work.Reset(CreateThreadpoolWork(&RunTask, const_cast<std::function<void()>*>(&task), environment.Get()));
     }
     // Without a work object the caller does it all.
     if (work) {
-        for (int i = 0; i < count; ++i) SubmitThreadpoolWork(work);
+        for (int i = 0; i < count; ++i) SubmitThreadpoolWork(work.Get());
     }
     local();
-    if (work) {
-        WaitForThreadpoolWorkCallbacks(work, FALSE);
-        CloseThreadpoolWork(work);
-    }
 }
 
 int Win32PoolWorkers::Processors() const {
