@@ -358,5 +358,103 @@ TEST_F(ThreadsWithCaptures, OthersGoOnWhileOneSitsInTheSaveFailureBox) {
         L"Failed to save the capture to the file.");
 }
 
+// Watches this process's windows of the note class from a thread of its own
+// and keeps every one it saw visible, with where it stood.
+class NoteWindowWatcher {
+public:
+    NoteWindowWatcher()
+        : thread_([this] {
+              while (!stop_) {
+                  EnumWindows(Look, reinterpret_cast<LPARAM>(this));
+                  SwitchToThread();
+              }
+          }) {}
+    ~NoteWindowWatcher() { Stop(); }
+    NoteWindowWatcher(const NoteWindowWatcher&) = delete;
+    NoteWindowWatcher& operator=(const NoteWindowWatcher&) = delete;
+
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::vector<std::string> Seen() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return seen_;
+    }
+
+private:
+    static BOOL CALLBACK Look(HWND window, LPARAM self) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t kind[64] = L"";
+        GetClassNameW(window, kind, 64);
+        if (process != GetCurrentProcessId() || std::wstring(kind).rfind(L"ZerkaNote", 0) != 0) return TRUE;
+        if (!IsWindowVisible(window)) return TRUE;
+        RECT at{};
+        GetWindowRect(window, &at);
+        auto& watcher = *reinterpret_cast<NoteWindowWatcher*>(self);
+        std::lock_guard<std::mutex> lock(watcher.mutex_);
+        if (watcher.seen_.size() < kFailuresKept) {
+            watcher.seen_.push_back("(" + std::to_string(at.left) + "," + std::to_string(at.top) + ")-(" +
+                                    std::to_string(at.right) + "," + std::to_string(at.bottom) + ")");
+        }
+        return TRUE;
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> seen_;
+    std::thread thread_;
+};
+
+// A rendering is drawn without its window ever being shown, not even for a
+// moment or far away: whatever watches the screen sees no note window.
+TEST_F(ThreadsWithCaptures, NotesRenderWithoutShowingAWindowBesideCaptures) {
+    constexpr int kRenderers = 4;
+    constexpr int kRoundsOfAnchors = 6;
+    const TerminalStandin charts(NoiseCharts(2), SIZE{620, 220});
+    NoteWindowWatcher watcher;
+    std::vector<ThreadLog> logs(kRenderers + 2);
+    std::vector<std::thread> workers;
+    for (int id = 0; id < kRenderers; ++id) {
+        workers.emplace_back([this, id, &logs] {
+            Call call;
+            call.client = dll.OpenClient();
+            for (int i = 0; i < kRoundsOfAnchors * 9; ++i, ++logs[id].calls) {
+                const int anchor = i % 9;
+                const std::wstring note =
+                    L"<EditMultilineText ImageDirectory=\"notes\" X=\"" + std::to_wstring(300 + 150 * id + 7 * i) +
+                    L"\" Y=\"" + std::to_wstring(200 + 13 * i) + L"\" Width=\"" + std::to_wstring(240 + i) +
+                    L"\" Height=\"100\" Anchor=\"" + std::to_wstring(anchor) + L"\" UserText=\"bm90ZQ==\"/>";
+                call.s1 = note.c_str();
+                if (dll.Send(L"RenderMultilineText", call) != 0) {
+                    logs[id].Fail("thread " + std::to_string(id) + " anchor " + std::to_string(anchor) +
+                                  ": RenderMultilineText");
+                }
+            }
+        });
+    }
+    for (int id = 0; id < 2; ++id) {
+        workers.emplace_back([this, id, &charts, &logs] {
+            ThreadLog& log = logs[kRenderers + id];
+            Call call;
+            call.client = dll.OpenClient();
+            const std::wstring document = ChartCaptureDocument(
+                L"SaveFolder=\"" + folder + L"shots-" + std::to_wstring(id) + L"\\\"",
+                TargetElement(TerminalStandin::HandleText(charts.DrawingArea(static_cast<size_t>(id)))));
+            call.s1 = document.c_str();
+            for (int i = 0; i < 4; ++i, ++log.calls) {
+                if (dll.Send(L"CaptureCharts", call) != 0) log.Fail("capture " + std::to_string(i));
+            }
+        });
+    }
+    PumpUntilDone(workers, logs);
+    watcher.Stop();
+    for (const ThreadLog& log : logs) {
+        for (const std::string& failure : log.failures) ADD_FAILURE() << failure;
+    }
+    for (const std::string& seen : watcher.Seen()) ADD_FAILURE() << "a note window was visible at " << seen;
+}
+
 }  // namespace
 }  // namespace zerka::e2e

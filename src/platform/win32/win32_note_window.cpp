@@ -497,16 +497,7 @@ platform::NoteOutcome NoteWindow::ShowModal(const RECT& targetScreen) {
 
 void NoteWindow::RenderUnseen() {
     NoteWindowState& state = *state_;
-    constexpr int kAway = 30000;
-    RECT bounds{};
-    GetWindowRect(state.window.Get(), &bounds);
-    SetWindowPos(state.window.Get(), nullptr, bounds.left - kAway, bounds.top - kAway, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ShowWindow(state.window.Get(), SW_SHOWNOACTIVATE);
-    UpdateWindow(state.window.Get());
     state.image = DrawImageCore(state);
-    ShowWindow(state.window.Get(), SW_HIDE);
-    SetWindowPos(state.window.Get(), nullptr, bounds.left, bounds.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     state.outcome = platform::NoteOutcome::Accepted;
     state.finished = true;
 }

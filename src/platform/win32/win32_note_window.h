@@ -35,8 +35,8 @@ public:
     // Fits the window into the screen, shows it modal until the user closes
     // it, and gives what they chose. An accepted note holds its image.
     platform::NoteOutcome ShowModal(const RECT& targetScreen);
-    // Renders the note out of sight; the text area's location is the one
-    // it had before.
+    // Renders the note without ever showing the window, not even off the
+    // screen: whatever watches the screen sees no trace of a rendering.
     void RenderUnseen();
 
     platform::NoteLook Look() const;
