@@ -18,9 +18,10 @@ HWND ToWindow(platform::WindowHandle handle) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
 }
 
-// The window sized and placed as the request asks, before it is shown.
+SIZE TextAreaOf(const platform::NoteRequest& request) { return {request.width, request.height}; }
+
+// The window placed as the request asks, before it is shown.
 void Place(NoteWindow& window, const platform::NoteRequest& request) {
-    window.SetTextBoxSize(request.width, request.height);
     window.SetTextBoxScreenLocation({request.location.x, request.location.y});
 }
 
@@ -61,7 +62,7 @@ platform::Rect Win32NoteEditor::DisplayBounds(platform::Point screenPoint) {
 platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request) {
     // Modal over whatever window of this thread is active, as a dialog
     // shown without an owner is.
-    NoteWindow window(request.look, GetActiveWindow());
+    NoteWindow window(request.look, TextAreaOf(request), GetActiveWindow());
     Place(window, request);
     const RECT screen{request.targetScreen.left, request.targetScreen.top, request.targetScreen.right,
                       request.targetScreen.bottom};
@@ -69,7 +70,7 @@ platform::NoteResult Win32NoteEditor::Edit(const platform::NoteRequest& request)
 }
 
 platform::NoteResult Win32NoteEditor::Render(const platform::NoteRequest& request) {
-    NoteWindow window(request.look, nullptr);
+    NoteWindow window(request.look, TextAreaOf(request), nullptr);
     Place(window, request);
     window.RenderUnseen();
     platform::NoteResult result = ResultOf(window, platform::NoteOutcome::Accepted);

@@ -424,7 +424,8 @@ void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
 
 }  // namespace
 
-NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std::make_unique<NoteWindowState>()) {
+NoteWindow::NoteWindow(const platform::NoteLook& look, SIZE textArea, HWND owner)
+    : state_(std::make_unique<NoteWindowState>()) {
     NoteWindowState& state = *state_;
     state.dpi = ScreenDpi();
     state.windowBrush.Reset(CreateSolidBrush(kSilver));
@@ -439,18 +440,19 @@ NoteWindow::NoteWindow(const platform::NoteLook& look, HWND owner) : state_(std:
     ApplyFont(state, logFont, font);
     ApplyColours(state, ToColorRef(look.textColour), ToColorRef(look.backColour));
     LayOut(state);
+    SetTextAreaSize(state, textArea.cx, textArea.cy);
     // NOTE: Wine's EDIT drops a text of megabytes given with the window, and
-    // lays its whole text out again on every change of font: the text comes
-    // last. Font lookups and the text setting stay under this lock: outside
-    // it, notes rendered on several threads at once crashed the process.
+    // lays its whole text out again on every change of font or size, in time
+    // that grows with the square of a paragraph's length: the text comes last,
+    // once the text box has its size. Font lookups and the text setting stay
+    // under this lock: outside it, notes rendered on several threads at once
+    // crashed the process.
     if (!SetWindowTextW(state.textBox, Wide(look.text))) ThrowLastError("Setting the note's text");
 }
 
 NoteWindow::~NoteWindow() = default;
 
 HWND NoteWindow::Handle() const { return state_->window.Get(); }
-
-void NoteWindow::SetTextBoxSize(int width, int height) { SetTextAreaSize(*state_, width, height); }
 
 POINT NoteWindow::TextBoxScreenLocation() const {
     RECT box{};

@@ -18,16 +18,14 @@ struct NoteWindowState;
 
 class NoteWindow {
 public:
-    // Builds the window hidden, with the note's text, font and colours, owned
-    // by `owner` when that is a window. Raises with the failed step.
-    NoteWindow(const platform::NoteLook& look, HWND owner);
+    // Builds the window hidden, with the note's text, font and colours and a
+    // text area of `textArea` (the window's minimum size may keep it larger),
+    // owned by `owner` when that is a window. Raises with the failed step.
+    NoteWindow(const platform::NoteLook& look, SIZE textArea, HWND owner);
     ~NoteWindow();
     NoteWindow(const NoteWindow&) = delete;
     NoteWindow& operator=(const NoteWindow&) = delete;
 
-    // Makes the text area width x height by resizing the window; the
-    // window's minimum size may keep it larger.
-    void SetTextBoxSize(int width, int height);
     // The text area's top-left corner on screen; setting it moves the window.
     POINT TextBoxScreenLocation() const;
     void SetTextBoxScreenLocation(POINT location);
