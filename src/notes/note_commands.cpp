@@ -15,14 +15,15 @@ namespace zerka::notes {
 
 namespace {
 
-// The most pixels one note may have: its image is held twice for a moment
-// (drawn and kept), and both must fit a 32-bit process beside the terminal.
+// The most pixels one note may have: its image is drawn, and kept per client
+// until fetched, and both must fit a 32-bit process beside the terminal.
 constexpr uint64_t kMaximumNotePixels = uint64_t{64} << 20;
 
 void CheckRenderable(const NoteDocument& note) {
     if (static_cast<uint64_t>(note.Width) * static_cast<uint64_t>(note.Height) > kMaximumNotePixels) {
         throw ArgumentError("The note of " + std::to_string(note.Width) + " x " + std::to_string(note.Height) +
-                            " pixels is too large to render: a note may have at most 67108864 pixels.");
+                            " pixels is too large to render: a note may have at most " +
+                            std::to_string(kMaximumNotePixels) + " pixels.");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zerka::notes {
 
@@ -26,7 +27,8 @@ float FontSizeOrThrow(double requested) {
     const float size = static_cast<float>(requested);
     if (!std::isfinite(size) || size <= 0 || size > kMaximumFontPoints) {
         throw ArgumentError("No font can be made with the size " + std::to_string(requested) +
-                            " points: a font size must be greater than 0 and at most 16384.");
+                            " points: a font size must be greater than 0 and at most " +
+                            std::to_string(static_cast<int>(kMaximumFontPoints)) + ".");
     }
     return size;
 }

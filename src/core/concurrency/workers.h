@@ -1,6 +1,6 @@
 #pragma once
 // Threads that run a piece of work beside the calling thread. The DLL hands
-// the work to the system's thread pool, whose threads outlive one call; the
+// the work to a thread pool of its own, whose threads outlive one call; the
 // portable StartedThreads below starts threads for the call instead.
 
 #include <functional>

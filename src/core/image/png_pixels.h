@@ -36,7 +36,7 @@ private:
     explicit PixelFormat(ColourType type) : type_(type) {}
     uint8_t IndexOf(uint32_t colour) const;
 
-    // Open addressing over twice the most colours: short probes.
+    // Open addressing over four times the most colours: short probes.
     static constexpr size_t kSlots = 2 * kMostColours * 2;
 
     ColourType type_;
