@@ -1,22 +1,13 @@
 #include "platform/win32/win32_note_editor.h"
 
 #include "platform/win32/win32_note_window.h"
+#include "platform/win32/win32_window_handle.h"
 
 #include <windows.h>
-
-#include <cstdint>
 
 namespace zerka::win32 {
 
 namespace {
-
-// A note's Window is the low 32 bits of the document's value, by design
-// (window handles are 32-bit values in either build). Every such value
-// converts here, where ToHwnd would refuse those above INT32_MAX in the
-// 32-bit DLL.
-HWND ToWindow(platform::WindowHandle handle) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
-}
 
 SIZE TextAreaOf(const platform::NoteRequest& request) { return {request.width, request.height}; }
 
@@ -39,13 +30,13 @@ platform::NoteResult ResultOf(NoteWindow& window, platform::NoteOutcome outcome)
 
 platform::Point Win32NoteEditor::ClientToScreen(platform::WindowHandle window, platform::Point point) {
     POINT converted{point.x, point.y};
-    if (!::ClientToScreen(ToWindow(window), &converted)) return point;
+    if (!::ClientToScreen(HwndFromLow32Bits(window), &converted)) return point;
     return {converted.x, converted.y};
 }
 
 platform::Point Win32NoteEditor::ScreenToClient(platform::WindowHandle window, platform::Point point) {
     POINT converted{point.x, point.y};
-    if (!::ScreenToClient(ToWindow(window), &converted)) return point;
+    if (!::ScreenToClient(HwndFromLow32Bits(window), &converted)) return point;
     return {converted.x, converted.y};
 }
 

@@ -15,7 +15,7 @@ struct NoteButtonSpec {
     NoteAction action;
     int left;  // in the 196-pixel-wide strip
     bool followsRightEdge;
-    const char16_t* face;
+    const char16_t* label;
     const char16_t* fontFace;
     float fontPoints;
     bool bold;

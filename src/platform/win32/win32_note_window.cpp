@@ -62,7 +62,7 @@ int ScreenDpi() { return DpiFor(nullptr); }
 
 // U+E107 is a private-use glyph of "Segoe UI Symbol" alone; elsewhere a
 // delete sign that a replacement face can draw.
-std::u16string DeleteFace() {
+std::u16string DeleteSign() {
     constexpr char16_t kSymbolFace[] = u"Segoe UI Symbol";
     if (GdiFaceExists(kSymbolFace)) return u"\uE107";
     for (const char16_t* candidate : {u"\u232B", u"\u2421", u"\u2717", u"\u00D7"}) {
@@ -78,7 +78,7 @@ struct NoteWindowState {
     HWND textBox = nullptr;
     std::array<HWND, kNoteButtonCount> buttons{};
     std::array<Font, kNoteButtonCount> buttonFonts;
-    std::array<std::u16string, kNoteButtonCount> buttonFaces;
+    std::array<std::u16string, kNoteButtonCount> buttonLabels;
 
     LOGFONTW logFont{};
     platform::NoteFont noteFont;
@@ -255,7 +255,7 @@ void DrawButton(NoteWindowState& state, const DRAWITEMSTRUCT& item, size_t index
     SetTextColor(item.hDC, text);
     {
         Selection selected(item.hDC, state.buttonFonts[index].Get());
-        DrawTextW(item.hDC, Wide(state.buttonFaces[index]), -1, &bounds,
+        DrawTextW(item.hDC, Wide(state.buttonLabels[index]), -1, &bounds,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if (item.itemState & ODS_FOCUS) {
@@ -392,8 +392,9 @@ LRESULT CALLBACK NoteWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 void MakeButtonFonts(NoteWindowState& state) {
     for (size_t i = 0; i < kNoteButtonCount; ++i) {
         const NoteButtonSpec& spec = kNoteButtons[i];
-        state.buttonFaces[i] = spec.action == NoteAction::Delete ? DeleteFace() : std::u16string(spec.face);
-        state.buttonFonts[i] = CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonFaces[i]);
+        state.buttonLabels[i] = spec.action == NoteAction::Delete ? DeleteSign() : std::u16string(spec.label);
+        state.buttonFonts[i] =
+            CreateGdiFont(spec.fontFace, spec.fontPoints, state.dpi, spec.bold, state.buttonLabels[i]);
     }
 }
 
@@ -417,7 +418,7 @@ void CreateWindowAndControls(NoteWindowState& state, HWND owner) {
     for (size_t i = 0; i < kNoteButtonCount; ++i) {
         const NoteButtonSpec& spec = kNoteButtons[i];
         const DWORD style = WS_TABSTOP | (spec.ownerDrawn ? BS_OWNERDRAW : BS_PUSHBUTTON);
-        state.buttons[i] = CreateChild(state.window.Get(), L"BUTTON", Wide(state.buttonFaces[i]), style, kUnplaced,
+        state.buttons[i] = CreateChild(state.window.Get(), L"BUTTON", Wide(state.buttonLabels[i]), style, kUnplaced,
                                        ButtonId(i), state.buttonFonts[i].Get(), "Creating a note button");
     }
 }

@@ -18,6 +18,13 @@ inline HWND ToHwnd(platform::WindowHandle handle) {
     return reinterpret_cast<HWND>(static_cast<intptr_t>(handle));
 }
 
+// A note's window is the low 32 bits of its document's value, by design
+// (window handles are 32-bit values in either build): every such value
+// converts, where ToHwnd would refuse those above INT32_MAX in the 32-bit DLL.
+inline HWND HwndFromLow32Bits(platform::WindowHandle handle) {
+    return reinterpret_cast<HWND>(static_cast<uintptr_t>(static_cast<uint64_t>(handle)));
+}
+
 inline platform::WindowHandle ToWindowHandle(HWND window) {
     return static_cast<platform::WindowHandle>(reinterpret_cast<intptr_t>(window));
 }
