@@ -15,7 +15,8 @@ ALLOWED = {
     "host": {"core", "platform"},
     "settings": {"core", "platform", "host"},
     "capture": {"core", "platform", "host", "settings"},
-    "notes": {"core", "platform", "host", "settings"},
+    # The attribute readers live in core/xml, so notes need nothing of settings.
+    "notes": {"core", "platform", "host"},
     "module": {"core", "platform", "host", "settings", "capture", "notes"},
     # The DLL's edge: the exports and the composition root, on top of all.
     "dll": {"core", "platform", "platform/win32", "host", "module"},

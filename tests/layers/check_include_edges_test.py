@@ -14,6 +14,7 @@ CASES = [
     ("core/text/a.cpp", '#include "host/x.h"\n', "core may not include host/x.h"),
     ("host/a.h", '#include "settings/report_format.h"\n', "host may not include settings/report_format.h"),
     ("capture/b.cpp", '#include "notes/note.h"\n', "capture may not include notes/note.h"),
+    ("notes/a.cpp", '#include "settings/records.h"\n', "notes may not include settings/records.h"),
     ("settings/a.cpp", "#include <windows.h>\n", "<windows.h> outside platform/win32"),
     ("notes/a.cpp", "#include <GdiPlus.h>\n", "<GdiPlus.h> outside platform/win32"),
     ("platform/win32/a.cpp", '#include <windows.h>\n#include "platform/platform.h"\n#include "core/error.h"\n', None),
