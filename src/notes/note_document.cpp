@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "core/text/base64.h"
 #include "core/xml/xml_reader.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,12 @@ namespace zerka::notes {
 
 namespace {
 
-using settings::XmlValue::GetBool;
-using settings::XmlValue::GetDouble;
-using settings::XmlValue::GetInt32;
-using settings::XmlValue::GetInt64;
-using settings::XmlValue::GetString;
-using settings::XmlValue::GetUInt32;
+using xml::GetBool;
+using xml::GetDouble;
+using xml::GetInt32;
+using xml::GetInt64;
+using xml::GetString;
+using xml::GetUInt32;
 
 bool IsBlank(std::u16string_view text) { return std::all_of(text.begin(), text.end(), IsUnicodeWhiteSpace); }
 

@@ -6,6 +6,7 @@
 #include "core/concurrency/workers.h"
 #include "core/culture/culture.h"
 #include "core/date_time.h"
+#include "core/window_handle.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +19,7 @@ class Image;
 
 namespace zerka::platform {
 
-using WindowHandle = int64_t;
+using zerka::WindowHandle;
 
 struct Point {
     int32_t x = 0;

@@ -1,6 +1,6 @@
 #include "settings/capture_settings.h"
 
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 namespace zerka::settings {
 
@@ -12,19 +12,19 @@ void ReadSharedValues(const XmlElement& element, const ReadOptions& options, Cap
     SaveTarget target = ReadSaveTarget(element);
     setting.SaveFolder = std::move(target.saveFolder);
     setting.ClipboardHorizontal = target.clipboardHorizontal;
-    setting.FileNameBase = StrictValue::FileNameBase(element);
-    setting.ChartDescriptionFontName = XmlValue::GetString(element, u"ChartDescriptionFontName", u"MS Gothic");
-    setting.ChartDescriptionFontSize = StrictValue::Float(element, u"ChartDescriptionFontSize", u"36");
-    setting.ChartDescriptionColor = StrictValue::OpaqueColour(element, u"ChartDescriptionColor");
-    setting.PrintDescription = StrictValue::Boolean(element, u"PrintDescription", u"false");
-    setting.ChartViewportStart = XmlValue::GetDateTime(element, u"ChartViewportStart", kDefaultDate);
-    setting.ChartViewportEnd = XmlValue::GetDateTime(element, u"ChartViewportEnd", kDefaultDate);
-    setting.DefaultChartViewTime = XmlValue::GetDateTime(element, u"DefaultChartViewTime", kDefaultDate);
-    setting.OpenImageAfterCapture = StrictValue::Boolean(element, u"OpenImageAfterCapture", u"false");
-    setting.ImageAppPath = XmlValue::GetString(element, u"ImageAppPath", u"");
-    setting.TextAppPath = XmlValue::GetString(element, u"TextAppPath", u"");
-    setting.CaptureTextOnlyLongerThan = XmlValue::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
-    setting.PngColourReduction = StrictValue::Boolean(element, u"PngColourReduction", u"true");
+    setting.FileNameBase = FileNameBase(element);
+    setting.ChartDescriptionFontName = xml::GetString(element, u"ChartDescriptionFontName", u"MS Gothic");
+    setting.ChartDescriptionFontSize = xml::StrictFloat(element, u"ChartDescriptionFontSize", u"36");
+    setting.ChartDescriptionColor = xml::StrictOpaqueColour(element, u"ChartDescriptionColor");
+    setting.PrintDescription = xml::StrictBoolean(element, u"PrintDescription", u"false");
+    setting.ChartViewportStart = xml::GetDateTime(element, u"ChartViewportStart", kDefaultDate);
+    setting.ChartViewportEnd = xml::GetDateTime(element, u"ChartViewportEnd", kDefaultDate);
+    setting.DefaultChartViewTime = xml::GetDateTime(element, u"DefaultChartViewTime", kDefaultDate);
+    setting.OpenImageAfterCapture = xml::StrictBoolean(element, u"OpenImageAfterCapture", u"false");
+    setting.ImageAppPath = xml::GetString(element, u"ImageAppPath", u"");
+    setting.TextAppPath = xml::GetString(element, u"TextAppPath", u"");
+    setting.CaptureTextOnlyLongerThan = xml::GetUInt32(element, u"CaptureTextOnlyLongerThan", 2, options.culture);
+    setting.PngColourReduction = xml::StrictBoolean(element, u"PngColourReduction", u"true");
 }
 
 }  // namespace
@@ -33,11 +33,11 @@ std::optional<ChartCaptureSetting::Target> ChartCaptureSetting::Target::FromXml(
                                                                                 const ReadOptions& options) {
     if (!element.name.Is(u"Target")) return std::nullopt;
     Target target;
-    target.Symbol = XmlValue::GetString(element, u"Symbol", u"");
-    target.TimeframeText = XmlValue::GetString(element, u"TimeframeText", u"");
-    target.Window = StrictValue::Window(element, u"Window", options.pointerBits);
-    target.Background = StrictValue::OpaqueColour(element, u"Background");
-    target.ChartAreaHeight = StrictValue::Double(element, u"ChartAreaHeight", u"1");
+    target.Symbol = xml::GetString(element, u"Symbol", u"");
+    target.TimeframeText = xml::GetString(element, u"TimeframeText", u"");
+    target.Window = xml::StrictWindow(element, u"Window", options.pointerBits);
+    target.Background = xml::StrictOpaqueColour(element, u"Background");
+    target.ChartAreaHeight = xml::StrictDouble(element, u"ChartAreaHeight", u"1");
     target.Texts = ChartText::ArrayFromXml(element.FindChild(ChartText::kElementName));
     return target;
 }
@@ -47,11 +47,11 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
     ChartCaptureSetting setting;
     setting.SaveMode = ReadSaveMode(element);
     ReadSharedValues(element, options, setting);
-    setting.WaitAfterChartSizeChanged = XmlValue::GetUInt32(element, u"WaitAfterChartSizeChanged", 0, options.culture);
+    setting.WaitAfterChartSizeChanged = xml::GetUInt32(element, u"WaitAfterChartSizeChanged", 0, options.culture);
     setting.ForceRedrawAfterChartSizeChanged =
-        StrictValue::Boolean(element, u"ForceRedrawAfterChartSizeChanged", u"true");
+        xml::StrictBoolean(element, u"ForceRedrawAfterChartSizeChanged", u"true");
     setting.ShowImageCopiedToClipboardMessage =
-        StrictValue::Boolean(element, u"ShowImageCopiedToClipboardMessage", u"true");
+        xml::StrictBoolean(element, u"ShowImageCopiedToClipboardMessage", u"true");
     for (const XmlElement& child : element.children) {
         if (auto target = Target::FromXml(child, options)) {
             setting.Targets.push_back(std::move(*target));
@@ -60,7 +60,7 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
             setting.Trades.insert(setting.Trades.end(), trades.begin(), trades.end());
         }
     }
-    setting.CursorTime = XmlValue::GetDateTime(element, u"CursorTime", kDefaultDate);
+    setting.CursorTime = xml::GetDateTime(element, u"CursorTime", kDefaultDate);
     return setting;
 }
 
@@ -69,16 +69,16 @@ std::optional<TerminalCaptureSetting> TerminalCaptureSetting::FromXml(const XmlE
     if (!element.name.Is(u"MetatraderCaptureSetting")) return std::nullopt;
     TerminalCaptureSetting setting;
     ReadSharedValues(element, options, setting);
-    setting.Window = StrictValue::Window(element, u"Window", options.pointerBits);
-    setting.ChartDescriptionWindow = StrictValue::Window(element, u"ChartDescriptionWindow", options.pointerBits);
-    setting.Background = StrictValue::OpaqueColour(element, u"Background");
-    setting.ChartAreaHeight = StrictValue::Double(element, u"ChartAreaHeight", u"1");
+    setting.Window = xml::StrictWindow(element, u"Window", options.pointerBits);
+    setting.ChartDescriptionWindow = xml::StrictWindow(element, u"ChartDescriptionWindow", options.pointerBits);
+    setting.Background = xml::StrictOpaqueColour(element, u"Background");
+    setting.ChartAreaHeight = xml::StrictDouble(element, u"ChartAreaHeight", u"1");
     setting.ShowImageCopiedToClipboardMessage =
-        StrictValue::Boolean(element, u"ShowImageCopiedToClipboardMessage", u"true");
+        xml::StrictBoolean(element, u"ShowImageCopiedToClipboardMessage", u"true");
     setting.Trades = TradeRecord::ArrayFromXml(element.FindChild(TradeRecord::kElementName), options.culture);
     setting.Texts = ChartText::ArrayFromXml(element.FindChild(ChartText::kElementName));
-    setting.CursorTime = XmlValue::GetDateTime(element, u"CursorTime", kDefaultDate);
-    setting.Symbol = XmlValue::GetString(element, u"Symbol", u"");
+    setting.CursorTime = xml::GetDateTime(element, u"CursorTime", kDefaultDate);
+    setting.Symbol = xml::GetString(element, u"Symbol", u"");
     return setting;
 }
 

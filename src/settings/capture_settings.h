@@ -3,15 +3,20 @@
 // each a Target) and MetatraderCaptureSetting (one terminal window).
 
 #include "core/culture/culture.h"
+#include "core/window_handle.h"
 #include "settings/records.h"
 #include "settings/save_mode.h"
-#include "settings/strict_values.h"
+#include "settings/save_target.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace zerka::settings {
+
+// An opaque colour, 0xAARRGGBB with AA = 0xFF.
+using Colour = uint32_t;
 
 struct ReadOptions {
     Culture culture;                                        // for the regional number readers of the records

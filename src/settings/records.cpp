@@ -1,8 +1,7 @@
 #include "settings/records.h"
 
 #include "core/text/base64.h"
-#include "settings/strict_values.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include <limits>
 
@@ -11,12 +10,12 @@ namespace zerka::settings {
 TradeRecord TradeRecord::FromXml(const XmlElement& element, const Culture& culture) {
     constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
     TradeRecord trade;
-    trade.IsBuy = StrictValue::Boolean(element, u"IsBuy", u"false");
-    trade.EntryTime = XmlValue::GetDateTime(element, u"EntryTime", kDefaultDate);
-    trade.ExitTime = XmlValue::GetDateTime(element, u"ExitTime", kDefaultDate);
-    trade.EntryPrice = XmlValue::GetDouble(element, u"EntryPrice", kNotANumber, culture);
-    trade.ExitPrice = XmlValue::GetDouble(element, u"ExitPrice", kNotANumber, culture);
-    trade.ProfitInPips = XmlValue::GetString(element, u"ProfitInPips", u"0.0");
+    trade.IsBuy = xml::StrictBoolean(element, u"IsBuy", u"false");
+    trade.EntryTime = xml::GetDateTime(element, u"EntryTime", kDefaultDate);
+    trade.ExitTime = xml::GetDateTime(element, u"ExitTime", kDefaultDate);
+    trade.EntryPrice = xml::GetDouble(element, u"EntryPrice", kNotANumber, culture);
+    trade.ExitPrice = xml::GetDouble(element, u"ExitPrice", kNotANumber, culture);
+    trade.ProfitInPips = xml::GetString(element, u"ProfitInPips", u"0.0");
     return trade;
 }
 
@@ -30,9 +29,9 @@ std::vector<TradeRecord> TradeRecord::ArrayFromXml(const XmlElement* element, co
 
 ChartText ChartText::FromXml(const XmlElement& element) {
     ChartText text;
-    text.Time = XmlValue::GetDateTime(element, u"Time", kDefaultDate);
-    const std::u16string* content = XmlValue::Given(element, u"Content");
-    const std::u16string encoded = XmlValue::GetString(element, u"EncodedContent", u"");
+    text.Time = xml::GetDateTime(element, u"Time", kDefaultDate);
+    const std::u16string* content = xml::Given(element, u"Content");
+    const std::u16string encoded = xml::GetString(element, u"EncodedContent", u"");
     text.Content = content ? *content : text::DecodeBase64Utf8(encoded);
     return text;
 }

@@ -3,7 +3,7 @@
 #include "core/culture/number_parsing.h"
 #include "core/error.h"
 #include "core/text/excerpt.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 namespace zerka::settings {
 
@@ -17,7 +17,7 @@ namespace {
 
 SaveMode ReadSaveMode(const xml::XmlElement& element) {
     // Read in place: a refused value may be millions of characters long.
-    const std::u16string* given = XmlValue::Given(element, u"SaveMode");
+    const std::u16string* given = xml::Given(element, u"SaveMode");
     const std::u16string_view written = given ? std::u16string_view(*given) : u"0";
     const std::u16string_view value = TrimUnicodeWhiteSpace(written);
     if (value.empty()) Refuse(written, "is empty");

@@ -7,6 +7,7 @@
 #include "message_box_watcher.h"
 #include "platform/win32/win32_modal.h"
 #include "platform/win32/win32_note_window.h"
+#include "shown_note_window.h"
 #include "zerka_dll.h"
 
 #include <colordlg.h>
@@ -61,27 +62,6 @@ public:
 private:
     HWND window_;
 };
-
-// The note window this process shows, found by its class.
-BOOL CALLBACK FindNoteWindow(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassName(window).rfind(L"ZerkaNote", 0) == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND WaitForNoteWindow() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    HWND window = nullptr;
-    while (!window && std::chrono::steady_clock::now() < deadline) {
-        EnumWindows(FindNoteWindow, reinterpret_cast<LPARAM>(&window));
-        if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return window;
-}
 
 bool ClosesWithin(HWND window, int milliseconds) {
     for (int waited = 0; waited < milliseconds; waited += 10) {
@@ -201,7 +181,7 @@ protected:
     // editor is closed with WM_CLOSE if the action leaves it open.
     NoteOutputs Edit(const std::wstring& attributes, const std::function<void(EditorSeen&)>& act, EditorSeen& seen) {
         std::thread watcher([&] {
-            HWND window = WaitForNoteWindow();
+            HWND window = zerka::e2e::WaitForShownNoteWindow();
             if (!window) return;
             Settle();
             Read(window, seen);

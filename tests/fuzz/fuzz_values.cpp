@@ -5,7 +5,7 @@
 #include "core/culture/number_parsing.h"
 #include "core/text/base64.h"
 #include "core/text/utf.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zerka::ParseInteger(text, *culture, INT32_MIN, INT32_MAX);
     }
     zerka::ParseBooleanWord(text);
-    zerka::settings::ParseDocumentDateTime(text);
+    zerka::xml::ParseDocumentDateTime(text);
 
     if (size >= sizeof(double) + 1) {
         double value;

@@ -3,7 +3,7 @@
 // with their labels, and the symbol in the corner. The bars follow a random walk
 // seeded by symbol and timeframe, so each chart looks the same at every paint.
 
-#include "terminal_standin.h"
+#include "chart_spec.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // a dotted grid, a price axis and smoothed text. Its picture holds thousands
 // of colours where a candle chart holds tens.
 
-#include "terminal_standin.h"
+#include "chart_spec.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // indicator panes (volume, RSI, MACD, stochastic, ATR), each with its own
 // scale, grid and title, all following the candles' bars.
 
-#include "terminal_standin.h"
+#include "chart_spec.h"
 
 #include <windows.h>
 

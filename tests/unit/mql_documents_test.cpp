@@ -7,7 +7,7 @@
 #include "cultures.h"
 #include "settings/capture_settings.h"
 #include "settings/report_format.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -193,24 +193,23 @@ TEST(MqlDocuments, NoteReadsWithTheCultureItWasWrittenFor) {
         SCOPED_TRACE(c.row);
         const auto note = Document(c.row);
         EXPECT_TRUE(note.name.Is(u"EditMultilineText"));
-        EXPECT_EQ(XmlValue::GetString(note, u"ImageDirectory", u""),
+        EXPECT_EQ(xml::GetString(note, u"ImageDirectory", u""),
                   u"C:\\Users\\Trader\\AppData\\Roaming\\MetaQuotes\\Terminal\\1A2B");
-        EXPECT_EQ(XmlValue::GetInt32(note, u"X", -1, c.culture), 500);
-        EXPECT_EQ(XmlValue::GetInt32(note, u"Y", -1, c.culture), 300);
-        EXPECT_EQ(XmlValue::GetInt32(note, u"Width", -1, c.culture), 300);
-        EXPECT_EQ(XmlValue::GetInt32(note, u"Height", -1, c.culture), 100);
-        EXPECT_EQ(XmlValue::GetUInt32(note, u"TextColor", 0, c.culture), 0x0000FFu);
-        EXPECT_EQ(XmlValue::GetUInt32(note, u"Background", 0, c.culture), 0xFFFFE0u);
-        EXPECT_EQ(XmlValue::GetInt64(note, u"Window", 0, c.culture), 4294967298);
-        EXPECT_EQ(XmlValue::GetInt32(note, u"Anchor", 8, c.culture), 4);
-        EXPECT_EQ(XmlValue::GetString(note, u"Font", u""), c.font);
-        EXPECT_EQ(XmlValue::GetDouble(note, u"FontSize", 20.0, c.culture), 20.5);
-        EXPECT_EQ(XmlValue::GetBool(note, u"FontBold", !c.bold), c.bold);
-        EXPECT_EQ(XmlValue::GetBool(note, u"FontItalic", !c.italic), c.italic);
-        EXPECT_EQ(text::DecodeBase64Utf8(XmlValue::GetString(note, u"UserText", u"")),
-                  u"Hello\r\nWorld & <friends> \u2713");
+        EXPECT_EQ(xml::GetInt32(note, u"X", -1, c.culture), 500);
+        EXPECT_EQ(xml::GetInt32(note, u"Y", -1, c.culture), 300);
+        EXPECT_EQ(xml::GetInt32(note, u"Width", -1, c.culture), 300);
+        EXPECT_EQ(xml::GetInt32(note, u"Height", -1, c.culture), 100);
+        EXPECT_EQ(xml::GetUInt32(note, u"TextColor", 0, c.culture), 0x0000FFu);
+        EXPECT_EQ(xml::GetUInt32(note, u"Background", 0, c.culture), 0xFFFFE0u);
+        EXPECT_EQ(xml::GetInt64(note, u"Window", 0, c.culture), 4294967298);
+        EXPECT_EQ(xml::GetInt32(note, u"Anchor", 8, c.culture), 4);
+        EXPECT_EQ(xml::GetString(note, u"Font", u""), c.font);
+        EXPECT_EQ(xml::GetDouble(note, u"FontSize", 20.0, c.culture), 20.5);
+        EXPECT_EQ(xml::GetBool(note, u"FontBold", !c.bold), c.bold);
+        EXPECT_EQ(xml::GetBool(note, u"FontItalic", !c.italic), c.italic);
+        EXPECT_EQ(text::DecodeBase64Utf8(xml::GetString(note, u"UserText", u"")), u"Hello\r\nWorld & <friends> \u2713");
     }
-    EXPECT_NE(XmlValue::GetDouble(Document("note.point"), u"FontSize", 0.0, zerka::testing::DeDe()), 20.5);
+    EXPECT_NE(xml::GetDouble(Document("note.point"), u"FontSize", 0.0, zerka::testing::DeDe()), 20.5);
 }
 
 TEST(MqlDocuments, PackedReportChoicesSelectTheNamedRows) {

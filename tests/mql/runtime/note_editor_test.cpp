@@ -5,6 +5,7 @@
 #include "capture_fixture.h"
 #include "date_picker_watcher.h"
 #include "note_label.h"
+#include "shown_note_window.h"
 
 // The program, translated into namespace note_editor.
 #include "ZerkaNoteEditor.mq5.cpp"
@@ -18,16 +19,6 @@ namespace {
 using mql::test::BitmapLabels;
 using zerka::e2e::ClassName;
 using zerka::e2e::ClickCentre;
-
-BOOL CALLBACK FindNoteWindow(HWND window, LPARAM found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process == GetCurrentProcessId() && IsWindowVisible(window) && ClassName(window).rfind(L"ZerkaNote", 0) == 0) {
-        *reinterpret_cast<HWND*>(found) = window;
-        return FALSE;
-    }
-    return TRUE;
-}
 
 // The editor's buttons left to right: font, text colour, back colour, fit,
 // OK, cancel, delete.
@@ -52,11 +43,7 @@ std::vector<HWND> ButtonsOf(HWND editor) {
 void ClickLabelAndEdit(const std::wstring& label, const std::function<void(HWND, const std::vector<HWND>&)>& act) {
     bool seen = false;
     std::thread watcher([&] {
-        HWND editor = nullptr;
-        for (int waited = 0; !editor && waited < 10000; waited += 10) {
-            EnumWindows(FindNoteWindow, reinterpret_cast<LPARAM>(&editor));
-            if (!editor) Sleep(10);
-        }
+        HWND editor = zerka::e2e::WaitForShownNoteWindow();
         if (!editor) return;
         seen = true;
         Sleep(150);
@@ -140,9 +127,7 @@ TEST_F(MqlNoteEditor, AClickOnAnotherObjectOpensNothing) {
     mql::test::RunHandler("OnChartEvent", [&] {
         note_editor::OnChartEvent(mql::CHARTEVENT_OBJECT_CLICK, lparam, dparam, mql::string(L"ZerkaNote"));
     });
-    HWND editor = nullptr;
-    EnumWindows(FindNoteWindow, reinterpret_cast<LPARAM>(&editor));
-    EXPECT_EQ(editor, nullptr);
+    EXPECT_EQ(zerka::e2e::FindShownNoteWindow(), nullptr);
     mql::test::RunHandler("OnDeinit", [] { note_editor::OnDeinit(0); });
 }
 

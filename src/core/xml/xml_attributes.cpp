@@ -1,10 +1,14 @@
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include "core/culture/number_parsing.h"
+#include "core/error.h"
+#include "core/text/excerpt.h"
+#include "core/text/utf.h"
 
-namespace zerka::settings {
+#include <cmath>
+#include <limits>
 
-namespace XmlValue {
+namespace zerka::xml {
 
 const std::u16string* Given(const XmlElement& element, std::u16string_view attributeName) {
     const std::u16string* value = element.FindAttribute(attributeName);
@@ -61,8 +65,6 @@ DateTime GetDateTime(const XmlElement& element, std::u16string_view attributeNam
     return ParseDocumentDateTime(*value).value_or(defaultValue);
 }
 
-}  // namespace XmlValue
-
 namespace {
 
 // Reads `minimum` to `maximum` ASCII digits.
@@ -102,4 +104,67 @@ std::optional<DateTime> ParseDocumentDateTime(std::u16string_view text) {
     return t;
 }
 
-}  // namespace zerka::settings
+namespace {
+
+// Read in place: a refused value may be millions of characters long.
+std::u16string_view TextOf(const XmlElement& element, std::u16string_view attributeName,
+                           std::u16string_view defaultText) {
+    const std::u16string* given = Given(element, attributeName);
+    return given ? std::u16string_view(*given) : defaultText;
+}
+
+std::string Describe(std::u16string_view attributeName, std::u16string_view value) {
+    return "The attribute \"" + text::Utf16ToUtf8(attributeName) + "\" has the value " + text::QuotedExcerpt(value) +
+           ", ";
+}
+
+[[noreturn]] void Refuse(ParseStatus status, std::u16string_view attributeName, std::u16string_view value,
+                         const char* expected) {
+    if (status == ParseStatus::OutOfRange) {
+        throw OverflowError(Describe(attributeName, value) + "which is out of range.");
+    }
+    throw FormatError(Describe(attributeName, value) + "which is not " + expected + ".");
+}
+
+int64_t StrictInteger(const XmlElement& element, std::u16string_view attributeName, int64_t minimum, int64_t maximum) {
+    const std::u16string_view value = TextOf(element, attributeName, u"0");
+    const auto parsed = ParseInteger(value, Culture::Invariant(), minimum, maximum);
+    if (!parsed.ok()) Refuse(parsed.status, attributeName, value, "a decimal integer");
+    return parsed.value;
+}
+
+}  // namespace
+
+bool StrictBoolean(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
+    const std::u16string_view value = TextOf(element, attributeName, defaultText);
+    const auto parsed = ParseBooleanWord(value);
+    if (!parsed) throw FormatError(Describe(attributeName, value) + "which is not \"true\" or \"false\".");
+    return *parsed;
+}
+
+double StrictDouble(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
+    const std::u16string_view value = TextOf(element, attributeName, defaultText);
+    const auto parsed = ParseDouble(value, Culture::Invariant());
+    if (!parsed.ok()) Refuse(parsed.status, attributeName, value, "a number");
+    return parsed.value;
+}
+
+float StrictFloat(const XmlElement& element, std::u16string_view attributeName, std::u16string_view defaultText) {
+    const double value = StrictDouble(element, attributeName, defaultText);
+    if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+        Refuse(ParseStatus::OutOfRange, attributeName, TextOf(element, attributeName, defaultText), "a number");
+    }
+    return static_cast<float>(value);
+}
+
+uint32_t StrictOpaqueColour(const XmlElement& element, std::u16string_view attributeName) {
+    const auto value = static_cast<int32_t>(StrictInteger(element, attributeName, INT32_MIN, INT32_MAX));
+    return static_cast<uint32_t>(value) | 0xFF000000u;
+}
+
+WindowHandle StrictWindow(const XmlElement& element, std::u16string_view attributeName, int pointerBits) {
+    if (pointerBits >= 64) return StrictInteger(element, attributeName, INT64_MIN, INT64_MAX);
+    return StrictInteger(element, attributeName, INT32_MIN, INT32_MAX);
+}
+
+}  // namespace zerka::xml

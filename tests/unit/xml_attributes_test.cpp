@@ -4,7 +4,7 @@
 #include "core/xml/xml_reader.h"
 #include "cultures.h"
 #include "settings/records.h"
-#include "settings/xml_value.h"
+#include "core/xml/xml_attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,38 +21,38 @@ xml::XmlElement Element(const std::string& utf8) { return xml::ParseDocument(tex
 
 }  // namespace
 
-TEST(XmlValue, EmptyValueCountsAsMissing) {
+TEST(XmlAttributes, EmptyValueCountsAsMissing) {
     const auto e = Element("<a s='' n='' d='' b='' t='' w='   '/>");
     const Culture c = EnUs();
-    EXPECT_EQ(XmlValue::GetString(e, u"s", u"def"), u"def");
-    EXPECT_EQ(XmlValue::GetString(e, u"w", u"def"), u"   ");  // white space is a value
-    EXPECT_EQ(XmlValue::GetInt32(e, u"n", 7, c), 7);
-    EXPECT_EQ(XmlValue::GetDouble(e, u"d", 1.5, c), 1.5);
-    EXPECT_EQ(XmlValue::GetBool(e, u"b", true), true);
+    EXPECT_EQ(xml::GetString(e, u"s", u"def"), u"def");
+    EXPECT_EQ(xml::GetString(e, u"w", u"def"), u"   ");  // white space is a value
+    EXPECT_EQ(xml::GetInt32(e, u"n", 7, c), 7);
+    EXPECT_EQ(xml::GetDouble(e, u"d", 1.5, c), 1.5);
+    EXPECT_EQ(xml::GetBool(e, u"b", true), true);
     const DateTime fallback{2000, 1, 2, 3, 4, 5};
-    EXPECT_EQ(XmlValue::GetDateTime(e, u"t", fallback), fallback);
-    EXPECT_EQ(XmlValue::GetDateTime(e, u"w", fallback), fallback);
-    EXPECT_EQ(XmlValue::GetString(e, u"missing", u"def"), u"def");
+    EXPECT_EQ(xml::GetDateTime(e, u"t", fallback), fallback);
+    EXPECT_EQ(xml::GetDateTime(e, u"w", fallback), fallback);
+    EXPECT_EQ(xml::GetString(e, u"missing", u"def"), u"def");
 }
 
-TEST(XmlValue, UnreadableValuesGiveTheDefault) {
+TEST(XmlAttributes, UnreadableValuesGiveTheDefault) {
     const auto e = Element("<a i='12x' big='4294967296' max='4294967295' neg='-5' z='-0' b='yes' B=' TRUE '/>");
     const Culture c = EnUs();
-    EXPECT_EQ(XmlValue::GetInt32(e, u"i", -1, c), -1);
-    EXPECT_EQ(XmlValue::GetUInt32(e, u"big", 9, c), 9u);
-    EXPECT_EQ(XmlValue::GetUInt32(e, u"max", 9, c), 4294967295u);
-    EXPECT_EQ(XmlValue::GetUInt32(e, u"neg", 9, c), 9u);
-    EXPECT_EQ(XmlValue::GetUInt32(e, u"z", 9, c), 0u);
-    EXPECT_EQ(XmlValue::GetInt64(e, u"big", 0, c), 4294967296);
-    EXPECT_EQ(XmlValue::GetBool(e, u"b", false), false);
-    EXPECT_EQ(XmlValue::GetBool(e, u"B", false), true);
+    EXPECT_EQ(xml::GetInt32(e, u"i", -1, c), -1);
+    EXPECT_EQ(xml::GetUInt32(e, u"big", 9, c), 9u);
+    EXPECT_EQ(xml::GetUInt32(e, u"max", 9, c), 4294967295u);
+    EXPECT_EQ(xml::GetUInt32(e, u"neg", 9, c), 9u);
+    EXPECT_EQ(xml::GetUInt32(e, u"z", 9, c), 0u);
+    EXPECT_EQ(xml::GetInt64(e, u"big", 0, c), 4294967296);
+    EXPECT_EQ(xml::GetBool(e, u"b", false), false);
+    EXPECT_EQ(xml::GetBool(e, u"B", false), true);
 }
 
-TEST(XmlValue, DoublesFollowTheCulture) {
+TEST(XmlAttributes, DoublesFollowTheCulture) {
     const auto e = Element("<a v='1.23456'/>");
-    EXPECT_DOUBLE_EQ(XmlValue::GetDouble(e, u"v", -1, EnUs()), 1.23456);
-    EXPECT_DOUBLE_EQ(XmlValue::GetDouble(e, u"v", -1, DeDe()), 123456);
-    EXPECT_DOUBLE_EQ(XmlValue::GetDouble(e, u"v", -1, zerka::testing::FrFr()), -1);
+    EXPECT_DOUBLE_EQ(xml::GetDouble(e, u"v", -1, EnUs()), 1.23456);
+    EXPECT_DOUBLE_EQ(xml::GetDouble(e, u"v", -1, DeDe()), 123456);
+    EXPECT_DOUBLE_EQ(xml::GetDouble(e, u"v", -1, zerka::testing::FrFr()), -1);
 }
 
 TEST(DocumentDateTime, AcceptsTheFourPatternsOnly) {
@@ -83,7 +83,7 @@ TEST(DocumentDateTime, AcceptsTheFourPatternsOnly) {
         {u"2024.03.05 14:07:09.5", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ParseDocumentDateTime(c.text), c.expected) << text::Utf16ToUtf8(c.text);
+        EXPECT_EQ(xml::ParseDocumentDateTime(c.text), c.expected) << text::Utf16ToUtf8(c.text);
     }
 }
 
