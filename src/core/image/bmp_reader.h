@@ -1,0 +1,31 @@
+#pragma once
+// Reading the BMP files a terminal renders its charts into: 24- and 32-bit
+// BI_RGB, and 32-bit BI_BITFIELDS with the standard masks, bottom-up or
+// top-down, rows padded to 4 bytes. Everything else is refused, and so is a
+// file whose parts do not fit together. Works on memory; the file is read by
+// whoever calls.
+
+#include "core/image/image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zerka::image {
+
+inline constexpr int32_t kMostBmpSide = 32767;
+// As many pixels as a rendered note may have: 256 MB of picture.
+inline constexpr uint64_t kMostBmpPixels = uint64_t{64} << 20;
+inline constexpr size_t kBmpFileHeaderBytes = 14;
+
+// The file length the header declares; none while fewer than its first 14
+// bytes are there, or when they do not start a BMP.
+std::optional<uint32_t> BmpDeclaredLength(const uint8_t* bytes, size_t size);
+
+// The pixels of a whole BMP file, made opaque as a screen copy's are. Raises
+// FormatError whose message says what is wrong as words that follow the
+// file's name ("is not a BMP of 24 or 32 bits per pixel: ...", "is cut short:
+// 6220854 bytes declared, 4096 present").
+Image ReadBmp(const uint8_t* bytes, size_t size);
+
+}  // namespace zerka::image
