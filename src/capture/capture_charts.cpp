@@ -8,6 +8,7 @@
 #include "capture/description_date.h"
 #include "capture/open_with_application.h"
 #include "capture/picture_delivery.h"
+#include "capture/picture_file.h"
 #include "capture/placeholders.h"
 #include "capture/pointer_restorer.h"
 #include "capture/report.h"
@@ -39,6 +40,8 @@ constexpr uint32_t kPauseBeforeHorizontalCopy = 250;
 
 std::u16string Decimal(size_t number) { return text::AsciiToUtf16(std::to_string(number)); }
 
+bool FromScreen(const ChartCaptureSetting::Target& target) { return target.PictureFile.empty(); }
+
 OpenSettings OpenSettingsOf(const settings::CaptureSettingCommon& setting) {
     return OpenSettings{setting.OpenImageAfterCapture, setting.ImageAppPath, setting.TextAppPath};
 }
@@ -55,7 +58,10 @@ public:
           setting_(setting),
           descriptionDate_(std::move(descriptionDate)),
           png_(PngOptionsFor(services, setting)) {
-        rememberedPointer_ = services_.cursor.Position();
+        for (const ChartCaptureSetting::Target& target : setting_.Targets)
+            usesScreen_ = usesScreen_ || FromScreen(target);
+        // Only a copy of the screen could show the pointer.
+        if (usesScreen_) rememberedPointer_ = services_.cursor.Position();
         captureTime_ = services_.clock.LocalNow();
         if (!setting_.Targets.empty()) firstSymbol_ = setting_.Targets.front().Symbol;
         cursorText_ = CursorText(format_, setting_.CursorTime, culture_);
@@ -79,11 +85,14 @@ public:
 
 private:
     bool CapturePhase() {
-        PointerRestorer pointer(services_.cursor, rememberedPointer_);
+        std::optional<PointerRestorer> pointer;
+        if (rememberedPointer_) pointer.emplace(services_.cursor, *rememberedPointer_);
         const bool captured = host::GuardPhase(services_.messageBoxes, kCaptureFailureText, owner_, [&] {
-            services_.cursor.MoveTo(platform::Point{0, 0});
+            if (pointer) services_.cursor.MoveTo(platform::Point{0, 0});
             report_.emplace(format_, culture_, setting_);
-            if (encoder_ && !setting_.Targets.empty()) PrepareFirstBlank(setting_.Targets.front().Window);
+            if (encoder_ && !setting_.Targets.empty() && FromScreen(setting_.Targets.front())) {
+                PrepareFirstBlank(setting_.Targets.front().Window);
+            }
             for (const ChartCaptureSetting::Target& target : setting_.Targets) CaptureTarget(target);
         });
         if (!captured) ReleasePictures();
@@ -91,6 +100,10 @@ private:
     }
 
     void CaptureTarget(const ChartCaptureSetting::Target& target) {
+        if (!FromScreen(target)) {
+            Keep(target, ReadPictureFile(services_, target.PictureFile, setting_.PictureFileWait));
+            return;
+        }
         WindowCaptureOptions options;
         options.maximize = true;
         options.forceRedraw = setting_.ForceRedrawAfterChartSizeChanged;
@@ -130,7 +143,10 @@ private:
         // Charts of one terminal are maximised to the same size, so the next
         // one most likely needs a picture of this one's.
         const image::Image& last = pictures_.back();
-        if (pictures_.size() < setting_.Targets.size()) encoder_->PrepareBlank(last.Width(), last.Height());
+        const size_t next = pictures_.size();
+        if (next < setting_.Targets.size() && FromScreen(setting_.Targets[next])) {
+            encoder_->PrepareBlank(last.Width(), last.Height());
+        }
         encoder_->Add(last);
     }
 
@@ -242,7 +258,8 @@ private:
     const ChartCaptureSetting& setting_;
     const std::u16string descriptionDate_;
     const image::PngOptions png_;
-    platform::Point rememberedPointer_;
+    bool usesScreen_ = false;
+    std::optional<platform::Point> rememberedPointer_;  // when a chart is copied from the screen
     DateTime captureTime_;
     std::u16string firstSymbol_;
     std::u16string cursorText_;

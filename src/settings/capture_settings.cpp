@@ -38,6 +38,7 @@ std::optional<ChartCaptureSetting::Target> ChartCaptureSetting::Target::FromXml(
     target.Window = StrictValue::Window(element, u"Window", options.pointerBits);
     target.Background = StrictValue::OpaqueColour(element, u"Background");
     target.ChartAreaHeight = StrictValue::Double(element, u"ChartAreaHeight", u"1");
+    target.PictureFile = XmlValue::GetString(element, u"PictureFile", u"");
     target.Texts = ChartText::ArrayFromXml(element.FindChild(ChartText::kElementName));
     return target;
 }
@@ -48,6 +49,7 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
     setting.SaveMode = ReadSaveMode(element);
     ReadSharedValues(element, options, setting);
     setting.WaitAfterChartSizeChanged = XmlValue::GetUInt32(element, u"WaitAfterChartSizeChanged", 0, options.culture);
+    setting.PictureFileWait = XmlValue::GetUInt32(element, u"PictureFileWait", 10000, options.culture);
     setting.ForceRedrawAfterChartSizeChanged =
         StrictValue::Boolean(element, u"ForceRedrawAfterChartSizeChanged", u"true");
     setting.ShowImageCopiedToClipboardMessage =

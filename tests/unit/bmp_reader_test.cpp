@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,12 +125,15 @@ TEST(BmpReader, RefusesMasksOtherThanTheStandardOnes) {
     EXPECT_THROW(ReadBmp(oddAlpha.data(), oddAlpha.size()), FormatError);
 }
 
-TEST(BmpReader, DeclaredLengthNeedsTheWholeFileHeader) {
+TEST(BmpReader, IsCompleteOnceItHoldsWhatItsHeaderDeclares) {
     const std::vector<uint8_t> bytes = BmpBytes(Image(3, 2));
-    EXPECT_EQ(BmpDeclaredLength(bytes.data(), bytes.size()), bytes.size());
-    EXPECT_EQ(BmpDeclaredLength(bytes.data(), 13), std::nullopt);
+    EXPECT_TRUE(BmpComplete(bytes.data(), bytes.size()));
+    EXPECT_FALSE(BmpComplete(bytes.data(), bytes.size() - 1));
+    EXPECT_FALSE(BmpComplete(bytes.data(), 13));
+    EXPECT_FALSE(BmpComplete(bytes.data(), 1));
+    EXPECT_FALSE(BmpComplete(nullptr, 0));
     const uint8_t png[16] = {0x89, 'P', 'N', 'G'};
-    EXPECT_EQ(BmpDeclaredLength(png, sizeof png), std::nullopt);
+    EXPECT_TRUE(BmpComplete(png, 1)) << "no more bytes make it a BMP";
 }
 
 }  // namespace

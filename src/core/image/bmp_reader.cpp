@@ -27,6 +27,11 @@ uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] 
 
 std::string Text(uint64_t number) { return std::to_string(number); }
 
+// What is there of the file could be the start of a BMP.
+bool StartsAsBmp(const uint8_t* bytes, size_t size) {
+    return (size < 1 || bytes[0] == 'B') && (size < 2 || bytes[1] == 'M');
+}
+
 struct Layout {
     int32_t width = 0;
     int32_t height = 0;
@@ -47,8 +52,7 @@ void CheckMasks(const uint8_t* masks, bool hasAlphaMask) {
 }
 
 Layout ReadLayout(const uint8_t* bytes, size_t size) {
-    const bool startsAsBmp = (size < 1 || bytes[0] == 'B') && (size < 2 || bytes[1] == 'M');
-    if (!startsAsBmp) NotSupported("it does not start as one");
+    if (!StartsAsBmp(bytes, size)) NotSupported("it does not start as one");
     if (size < kBmpFileHeaderBytes) {
         Refuse("is cut short: " + Text(size) + " bytes present, too few for a BMP header");
     }
@@ -138,9 +142,9 @@ void CopyRow24(const uint8_t* source, uint32_t* target, int32_t width) {
 
 }  // namespace
 
-std::optional<uint32_t> BmpDeclaredLength(const uint8_t* bytes, size_t size) {
-    if (size < kBmpFileHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-    return Read32(bytes + 2);
+bool BmpComplete(const uint8_t* bytes, size_t size) {
+    if (!StartsAsBmp(bytes, size)) return true;
+    return size >= kBmpFileHeaderBytes && Read32(bytes + 2) <= size;
 }
 
 Image ReadBmp(const uint8_t* bytes, size_t size) {

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 namespace zerka::image {
 
@@ -18,9 +17,10 @@ inline constexpr int32_t kMostBmpSide = 32767;
 inline constexpr uint64_t kMostBmpPixels = uint64_t{64} << 20;
 inline constexpr size_t kBmpFileHeaderBytes = 14;
 
-// The file length the header declares; none while fewer than its first 14
-// bytes are there, or when they do not start a BMP.
-std::optional<uint32_t> BmpDeclaredLength(const uint8_t* bytes, size_t size);
+// Whether the bytes are all the file its header says it has: false while
+// they are fewer than the 14 bytes of that header or than it declares; true
+// for bytes that start no BMP, which more bytes would not mend.
+bool BmpComplete(const uint8_t* bytes, size_t size);
 
 // The pixels of a whole BMP file, made opaque as a screen copy's are. Raises
 // FormatError whose message says what is wrong as words that follow the
