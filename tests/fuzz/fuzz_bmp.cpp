@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < picture.PixelCount(); ++i) {
             if ((picture.Data()[i] & zerka::image::kOpaque) != zerka::image::kOpaque) std::abort();
         }
-        if (zerka::image::BmpDeclaredLength(data, size) != size) std::abort();
+        if (!zerka::image::BmpComplete(data, size)) std::abort();
     } catch (const zerka::FormatError&) {
     }
     return 0;
