@@ -37,7 +37,7 @@ image::Image ReadPictureFile(const platform::Services& services, const std::u16s
         }
         const uint8_t* bytes = hold.file->Bytes();
         try {
-            picture = image::ReadBmp(bytes, static_cast<size_t>(size));
+            picture = image::ReadBmp(bytes, static_cast<size_t>(size), &services.workers);
             return true;
         } catch (const FormatError& error) {
             if (image::BmpComplete(bytes, static_cast<size_t>(size)))

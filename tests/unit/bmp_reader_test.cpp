@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,18 @@ TEST(BmpReader, ReadsEveryAcceptedFormPixelForPixelAndOpaque) {
                 }
             }
         }
+    }
+}
+
+// Large pictures are read in bands on several threads; every row lands once, in its place.
+TEST(BmpReader, ReadsTheSameOnWorkers) {
+    concurrency::StartedThreads workers;
+    for (const BmpForm& form : {BmpForm{24, false, 0, 40}, BmpForm{32, true, 0, 40}}) {
+        const Image source = testing::Colours(601, 523, 251, false);
+        const std::vector<uint8_t> bytes = BmpBytes(source, form);
+        const Image read = ReadBmp(bytes.data(), bytes.size(), &workers);
+        ASSERT_EQ(read.Height(), source.Height());
+        EXPECT_EQ(std::memcmp(read.Data(), source.Data(), source.PixelCount() * 4), 0) << form.bitsPerPixel;
     }
 }
 

@@ -1,6 +1,10 @@
 #include "core/image/bmp_reader.h"
 
+#include "core/concurrency/run_on_workers.h"
 #include "core/error.h"
+
+#include <algorithm>
+#include <atomic>
 
 #include <cstring>
 #include <string>
@@ -12,6 +16,10 @@ namespace {
 constexpr uint32_t kRgb = 0;        // BI_RGB
 constexpr uint32_t kBitFields = 3;  // BI_BITFIELDS
 constexpr uint32_t kInfoHeader = 40, kV4Header = 108, kV5Header = 124;
+// A picture from this size on is read on several threads, at most this many.
+constexpr size_t kPixelsWorthThreads = size_t{1} << 18;
+constexpr int kMostReadingThreads = 4;
+constexpr int32_t kBandRows = 64;
 constexpr uint32_t kRedMask = 0x00FF0000, kGreenMask = 0x0000FF00, kBlueMask = 0x000000FF;
 
 uint32_t Read32(const uint8_t* at) {
@@ -147,14 +155,29 @@ bool BmpComplete(const uint8_t* bytes, size_t size) {
     return size >= kBmpFileHeaderBytes && Read32(bytes + 2) <= size;
 }
 
-Image ReadBmp(const uint8_t* bytes, size_t size) {
+Image ReadBmp(const uint8_t* bytes, size_t size, concurrency::Workers* workers) {
     const Layout layout = ReadLayout(bytes, size);
     Image picture(layout.width, layout.height);
     const auto copyRow = layout.bytesPerPixel == 4 ? CopyRow32 : CopyRow24;
-    for (int32_t row = 0; row < layout.height; ++row) {
-        const int32_t y = layout.topDown ? row : layout.height - 1 - row;
-        copyRow(bytes + layout.pixelsAt + layout.stride * uint64_t(row), picture.Row(y), layout.width);
+    const auto copyRows = [&](int32_t first, int32_t end) {
+        for (int32_t row = first; row < end; ++row) {
+            const int32_t y = layout.topDown ? row : layout.height - 1 - row;
+            copyRow(bytes + layout.pixelsAt + layout.stride * uint64_t(row), picture.Row(y), layout.width);
+        }
+    };
+    const int threads = workers ? std::min(kMostReadingThreads, workers->Processors()) : 1;
+    if (threads <= 1 || picture.PixelCount() < kPixelsWorthThreads) {
+        copyRows(0, layout.height);
+        return picture;
     }
+    // Bands taken in turn: most of the time goes to the first touch of fresh
+    // pages, of the file's mapping and of the picture, which threads share out.
+    std::atomic<int32_t> nextBand{0};
+    concurrency::RunOnWorkers(*workers, threads, [&] {
+        for (int32_t first; (first = nextBand.fetch_add(kBandRows)) < layout.height;) {
+            copyRows(first, std::min(layout.height, first + kBandRows));
+        }
+    });
     return picture;
 }
 

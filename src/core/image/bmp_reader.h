@@ -5,6 +5,7 @@
 // file whose parts do not fit together. Works on memory; the file is read by
 // whoever calls.
 
+#include "core/concurrency/workers.h"
 #include "core/image/image.h"
 
 #include <cstddef>
@@ -22,10 +23,11 @@ inline constexpr size_t kBmpFileHeaderBytes = 14;
 // for bytes that start no BMP, which more bytes would not mend.
 bool BmpComplete(const uint8_t* bytes, size_t size);
 
-// The pixels of a whole BMP file, made opaque as a screen copy's are. Raises
+// The pixels of a whole BMP file, made opaque as a screen copy's are; a large
+// picture's rows are shared out among `workers` when given. Raises
 // FormatError whose message says what is wrong as words that follow the
 // file's name ("is not a BMP of 24 or 32 bits per pixel: ...", "is cut short:
 // 6220854 bytes declared, 4096 present").
-Image ReadBmp(const uint8_t* bytes, size_t size);
+Image ReadBmp(const uint8_t* bytes, size_t size, concurrency::Workers* workers = nullptr);
 
 }  // namespace zerka::image
