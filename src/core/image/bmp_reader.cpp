@@ -16,7 +16,8 @@ namespace {
 constexpr uint32_t kRgb = 0;        // BI_RGB
 constexpr uint32_t kBitFields = 3;  // BI_BITFIELDS
 constexpr uint32_t kInfoHeader = 40, kV4Header = 108, kV5Header = 124;
-// A picture from this size on is read on several threads, at most this many.
+// A picture from this size on is read on this many threads, where as many
+// processors are there.
 constexpr size_t kPixelsWorthThreads = size_t{1} << 18;
 constexpr int kMostReadingThreads = 4;
 constexpr int32_t kBandRows = 64;
@@ -165,7 +166,10 @@ Image ReadBmp(const uint8_t* bytes, size_t size, concurrency::Workers* workers) 
             copyRow(bytes + layout.pixelsAt + layout.stride * uint64_t(row), picture.Row(y), layout.width);
         }
     };
-    const int threads = workers ? std::min(kMostReadingThreads, workers->Processors()) : 1;
+    // With fewer processors the threads only take turns with the encoding of
+    // the picture before, which the capture runs beside.
+    const int processors = workers ? workers->Processors() : 1;
+    const int threads = processors >= kMostReadingThreads ? kMostReadingThreads : 1;
     if (threads <= 1 || picture.PixelCount() < kPixelsWorthThreads) {
         copyRows(0, layout.height);
         return picture;
