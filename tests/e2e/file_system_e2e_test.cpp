@@ -142,6 +142,13 @@ TEST_F(FileSystem, HoldsAFileForReadingOnlyWhenNoOneWritesIt) {
     EXPECT_EQ(hold.file->Size(), 0u);
     EXPECT_EQ(hold.file->Bytes(), nullptr);
     EXPECT_THROW(files.HoldForReading(U16(root)), Error) << "a folder";
+    for (const std::wstring& device :
+         {std::wstring(L"NUL"), root + L"\\CON.bmp", std::wstring(L"\\\\.\\pipe\\zerka-test"),
+          std::wstring(L"\\\\?\\GLOBALROOT\\Device\\Null")}) {
+        EXPECT_THROW(files.HoldForReading(U16(device)), Error) << Utf8(device);
+    }
+    const std::wstring longForm = L"\\\\?\\" + path;
+    EXPECT_EQ(files.HoldForReading(U16(longForm)).outcome, platform::HoldOutcome::Held) << Utf8(longForm);
 }
 
 }  // namespace
