@@ -6,13 +6,21 @@
 // and what the DLL and the reference spend beyond them. Two kinds of charts:
 // today's stand-in, which draws its charts anew on every paint, and charts that
 // paint from a ready bitmap, as double-buffered charts do, so that their paints
-// hide little of the DLL's own work. Also the growth of peak private bytes of a
-// 9-chart grid against its pictures + canvas.
+// hide little of the DLL's own work. A third regime renders the charts into
+// BMP files, as the terminal's screenshot does, and captures them from those
+// files with "PictureFile", against the same GDI+ screen pipeline; beside it,
+// reading one such file against a memcpy of its bytes. Also the growth of peak
+// private bytes of a 9-chart grid against its pictures + canvas.
+// `capture_bench picture-files` runs the third regime alone.
 
 #include "bench_timing.h"
+#include "core/image/bmp_reader.h"
+#include "core/image/png_writer.h"
 #include "gdiplus_png_encoder.h"
 #include "message_box_watcher.h"
+#include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_gdiplus.h"
+#include "platform/win32/win32_pool_workers.h"
 #include "terminal_standin.h"
 #include "zerka_dll.h"
 
@@ -25,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,13 +89,17 @@ void EmptyFolder(const std::wstring& folder) {
     FindClose(search);
 }
 
-std::wstring Document(const TerminalStandin& terminal, const std::wstring& folder, const wchar_t* saveMode) {
+// With `pictureFiles`, each chart's picture comes from its file.
+std::wstring Document(const TerminalStandin& terminal, const std::wstring& folder, const wchar_t* saveMode,
+                      const std::vector<std::wstring>* pictureFiles = nullptr) {
     std::wstring xml = L"<ChartCaptureSetting SaveMode=\"" + std::wstring(saveMode) + L"\" SaveFolder=\"" + folder +
                        L"\" FileNameBase=\"bench-\" WaitAfterChartSizeChanged=\"0\""
                        L" ForceRedrawAfterChartSizeChanged=\"false\" ShowImageCopiedToClipboardMessage=\"false\">";
     for (size_t i = 0; i < terminal.ChartCount(); ++i) {
         xml += L"<Target Symbol=\"" + terminal.Spec(i).symbol + L"\" TimeframeText=\"" + terminal.Spec(i).timeframe +
-               L"\" Window=\"" + TerminalStandin::HandleText(terminal.DrawingArea(i)) + L"\"/>";
+               L"\" Window=\"" + TerminalStandin::HandleText(terminal.DrawingArea(i)) + L"\"";
+        if (pictureFiles) xml += L" PictureFile=\"" + (*pictureFiles)[i] + L"\"";
+        xml += L"/>";
     }
     return xml + L"</ChartCaptureSetting>";
 }
@@ -318,6 +331,134 @@ void Run(const Zerka& zerka, const Scenario& scenario, const std::wstring& folde
     PrintRatio("4 charts in a grid", figures.grid, figures.steps, "<= 0.35");
 }
 
+// The third regime's figures: the DLL from picture files, the reference from
+// the screen, and the parts of the DLL's work the bench can do alone.
+struct FileFigures {
+    Timing perChart, grid;
+    double reading = 0;   // the four files opened, mapped and read
+    double encoding = 0;  // the four pictures through the PNG writer
+};
+
+// As the DLL reads them, on the workers when given.
+std::vector<zerka::image::Image> ReadPictureFiles(const std::vector<std::wstring>& files,
+                                                  zerka::concurrency::Workers* workers) {
+    zerka::win32::Win32FileSystem fileSystem;
+    std::vector<zerka::image::Image> pictures;
+    for (const std::wstring& file : files) {
+        zerka::platform::FileHold hold = fileSystem.HoldForReading(std::u16string(file.begin(), file.end()));
+        if (hold.outcome != zerka::platform::HoldOutcome::Held) throw std::runtime_error("a rendering is missing");
+        pictures.push_back(zerka::image::ReadBmp(hold.file->Bytes(), static_cast<size_t>(hold.file->Size()), workers));
+    }
+    return pictures;
+}
+
+// The charts rendered once into BMP files in `renders`; their paths.
+std::vector<std::wstring> RenderCharts(const TerminalStandin& terminal, const std::wstring& renders) {
+    std::vector<std::wstring> files;
+    for (size_t i = 0; i < terminal.ChartCount(); ++i) {
+        const std::vector<uint8_t> bytes = zerka::e2e::RenderChartBmp(terminal.Spec(i), kChartSize);
+        files.push_back(renders + L"chart" + std::to_wstring(i + 1) + L".bmp");
+        HANDLE file = CreateFileW(files.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    return files;
+}
+
+FileFigures MeasureFromFiles(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder,
+                             const CLSID& png, const std::vector<std::wstring>& files) {
+    const std::wstring perChartXml = Document(terminal, folder, L"0", &files);
+    const std::wstring gridXml = Document(terminal, folder, L"2", &files);
+    zerka::win32::Win32PoolWorkers workers;
+    zerka::image::PngOptions options;
+    options.workers = &workers;
+    std::vector<double> dllPerChart, referencePerChart, dllGrid, referenceGrid, reading, encoding;
+    FileFigures figures;
+    const auto dll = [&](const std::wstring& xml, bool& failed) {
+        return Timed(terminal, [&] { failed = failed || zerka.Capture(xml) != 0; });
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        dllPerChart.push_back(dll(perChartXml, figures.perChart.dllFailed));
+        EmptyFolder(folder);
+        referencePerChart.push_back(Timed(terminal, [&] { ReferenceOneFilePerChart(terminal, folder, png); }));
+        EmptyFolder(folder);
+        dllGrid.push_back(dll(gridXml, figures.grid.dllFailed));
+        EmptyFolder(folder);
+        referenceGrid.push_back(Timed(terminal, [&] { ReferenceGrid(terminal, folder, png); }));
+        EmptyFolder(folder);
+        std::vector<zerka::image::Image> pictures;
+        reading.push_back(Timed(terminal, [&] { pictures = ReadPictureFiles(files, &workers); }));
+        encoding.push_back(Timed(terminal, [&] {
+            for (const zerka::image::Image& picture : pictures) zerka::image::EncodePng(picture, options);
+        }));
+    }
+    figures.perChart.dll = Median(dllPerChart);
+    figures.perChart.reference = Median(referencePerChart);
+    figures.grid.dll = Median(dllGrid);
+    figures.grid.reference = Median(referenceGrid);
+    figures.reading = Median(reading);
+    figures.encoding = Median(encoding);
+    return figures;
+}
+
+void PrintFileRatio(const char* what, const Timing& timing, const char* target) {
+    if (timing.dllFailed) {
+        std::printf("  %s: the DLL's CaptureCharts failed, no ratio (reference %.1f ms; target %s)\n", what,
+                    timing.reference, target);
+        return;
+    }
+    std::printf("  %s: DLL %.1f ms, GDI+ screen pipeline %.1f ms: ratio %.3f (target %s)\n", what, timing.dll,
+                timing.reference, timing.dll / timing.reference, target);
+}
+
+void RunFromFiles(const Zerka& zerka, const Scenario& scenario, const std::wstring& folder, const CLSID& png,
+                  const std::wstring& renders) {
+    TerminalStandin terminal(scenario.charts, kChartSize);
+    const std::vector<std::wstring> files = RenderCharts(terminal, renders);
+    const FileFigures figures = MeasureFromFiles(zerka, terminal, folder, png, files);
+    std::printf("%s, rendered into BMP files\n", scenario.name);
+    PrintFileRatio("4 charts from picture files, one file per chart", figures.perChart, "<= 0.10");
+    PrintFileRatio("4 charts from picture files in a grid", figures.grid, "<= 0.15");
+    if (!figures.perChart.dllFailed) {
+        const double own = figures.perChart.dll - figures.reading;
+        std::printf(
+            "    one file per chart minus reading the 4 BMPs (%.1f ms): %.1f ms, the PNG writer alone on the 4 "
+            "pictures %.1f ms: ratio %.2f (target <= 1.30)\n",
+            figures.reading, own, figures.encoding, own / figures.encoding);
+    }
+}
+
+// Reading a rendering from the page cache into a picture against a plain
+// memcpy of its bytes into fresh memory.
+void MeasureBmpReading(const std::wstring& renders) {
+    const std::vector<ChartSpec> charts = ReadyCharts(ChartLook::Candles, RGB(0xFF, 0xFF, 0xFF));
+    const std::vector<uint8_t> bytes = zerka::e2e::RenderChartBmp(charts[0], kChartSize);
+    const std::wstring path = renders + L"reading.bmp";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    zerka::win32::Win32PoolWorkers workers;
+    std::vector<double> reads, oneThreadReads, copies;
+    for (int round = 0; round < 3 * kRounds; ++round) {
+        reads.push_back(zerka::bench::Milliseconds([&] { ReadPictureFiles({path}, &workers); }));
+        oneThreadReads.push_back(zerka::bench::Milliseconds([&] { ReadPictureFiles({path}, nullptr); }));
+        copies.push_back(zerka::bench::Milliseconds([&] {
+            std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size()]);
+            std::memcpy(copy.get(), bytes.data(), bytes.size());
+            volatile uint8_t last = copy[bytes.size() - 1];
+            (void)last;
+        }));
+    }
+    const double read = Median(reads), oneThread = Median(oneThreadReads), copy = Median(copies);
+    std::printf(
+        "reading a %ldx%ld 24-bit BMP from the page cache into a picture %.2f ms, memcpy of its %zu bytes into "
+        "fresh memory %.2f ms: ratio %.2f (target <= 2)\n",
+        kChartSize.cx, kChartSize.cy, read, bytes.size(), copy, read / copy);
+    std::printf("  on one thread %.2f ms: ratio %.2f\n", oneThread, oneThread / copy);
+}
+
 PROCESS_MEMORY_COUNTERS_EX Memory() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof counters;
@@ -399,7 +540,8 @@ void MeasureGridMemory(const Zerka& zerka, const std::wstring& folder) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const bool pictureFilesOnly = argc > 1 && std::wstring(argv[1]) == L"picture-files";
     zerka::win32::GdiplusSession gdiplus;
     const std::optional<CLSID> encoder = zerka::e2e::GdiplusPngEncoder();
     if (!encoder) {
@@ -419,7 +561,7 @@ int wmain() {
     const std::wstring folder = std::wstring(temp) + L"zerka-capture-bench\\";
     CreateDirectoryW(folder.c_str(), nullptr);
 
-    MeasureGridMemory(zerka, folder);
+    if (!pictureFilesOnly) MeasureGridMemory(zerka, folder);
 
     const Scenario scenarios[] = {
         {"today's stand-in: candle charts on black and white, drawn anew at every paint", Charts(4), "<= 0.25"},
@@ -437,7 +579,19 @@ int wmain() {
     GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask);
     std::printf("charts of %ldx%ld, %d processors, the median of %d rounds each\n", kChartSize.cx, kChartSize.cy,
                 __builtin_popcountll(processMask), kRounds);
-    for (const Scenario& scenario : scenarios) Run(zerka, scenario, folder, png);
+    if (!pictureFilesOnly) {
+        for (const Scenario& scenario : scenarios) Run(zerka, scenario, folder, png);
+    }
+    const std::wstring renders = std::wstring(temp) + L"zerka-capture-bench-renders\\";
+    CreateDirectoryW(renders.c_str(), nullptr);
+    MeasureBmpReading(renders);
+    for (const Scenario& scenario : scenarios) {
+        // The four looks that paint from a ready bitmap, as the terminal's renderer draws them.
+        if (scenario.charts[0].painting == ChartPainting::ReadyBitmap)
+            RunFromFiles(zerka, scenario, folder, png, renders);
+    }
+    EmptyFolder(renders);
+    RemoveDirectoryW(renders.c_str());
 
     for (const zerka::e2e::SeenMessageBox& box : watcher.Seen()) {
         std::string text(box.text.begin(), box.text.end());

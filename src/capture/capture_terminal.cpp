@@ -96,12 +96,11 @@ private:
         const std::u16string name = *ReplacePlaceholders(services_.shell, setting_.FileNameBase, setting_.Symbol, u"") +
                                     FileTimeStamp(captureTime_);
         const auto baseWith = [&](const std::u16string& suffix) { return JoinPath(*folder, name + suffix + u"-"); };
-        const std::u16string suffix = FreeRunSuffix(services_.files, [&](const std::u16string& candidate) {
-            std::vector<std::u16string> paths{baseWith(candidate) + u".png"};
-            if (format_.WriteTexts()) paths.push_back(baseWith(candidate) + u".txt");
-            return paths;
-        });
-        const std::u16string pathBase = baseWith(suffix);
+        RunPaths::Naming naming;
+        naming.pictures = 1;
+        naming.pictureBase = [&](size_t, const std::u16string& suffix) { return baseWith(suffix); };
+        if (format_.WriteTexts()) naming.reportBase = baseWith;
+        const std::u16string pathBase = RunPaths(services_.files, naming).PictureBase(0);
         DeliverPicture(services_, owner_, picture_, *folder, pathBase, PngOptionsFor(services_, setting_), report,
                        clipboard);
         OpenWithApplication(services_.shell, services_.files, services_.messageBoxes, owner_, pathBase,

@@ -9,6 +9,8 @@
 #include "core/window_handle.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +84,11 @@ public:
     virtual void WaitDispatching(uint32_t milliseconds) = 0;
     // Blocks the thread without dispatching anything.
     virtual void Sleep(uint32_t milliseconds) = 0;
+    // Asks `done` at once and then every few milliseconds, dispatching the
+    // thread's messages in between, until it answers true (true) or the time
+    // has passed (false, once it was asked at the end too). Raises as
+    // WaitDispatching does, and what `done` raises.
+    virtual bool WaitDispatchingUntil(uint32_t milliseconds, const std::function<bool()>& done) = 0;
 };
 
 class Screen {
@@ -109,6 +116,24 @@ public:
 
 enum class DeleteOutcome { Deleted, NotFound, Failed };
 
+// A file held open for reading: others may read it, nobody may write it
+// until the hold ends.
+class HeldFile {
+public:
+    virtual ~HeldFile() = default;
+    virtual uint64_t Size() = 0;
+    // The file's bytes, mapped for as long as the hold lasts; null for an
+    // empty file. Raises with the reason when they cannot be mapped.
+    virtual const uint8_t* Bytes() = 0;
+};
+
+enum class HoldOutcome { Held, NotFound, BeingWritten };
+
+struct FileHold {
+    HoldOutcome outcome = HoldOutcome::NotFound;
+    std::unique_ptr<HeldFile> file;  // when Held
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -126,6 +151,11 @@ public:
     // it to `path`, so no partial file ever stands under the final name.
     // Never replaces an existing file. Raises with the reason.
     virtual void WriteNewFile(const std::u16string& path, const std::vector<uint8_t>& bytes) = 0;
+    // Holds the file for reading. NotFound when no file stands under the
+    // name or a folder on its way is missing; BeingWritten while a program
+    // has it open for writing. Raises with the reason otherwise (a folder,
+    // no right to read). Never changes the file.
+    virtual FileHold HoldForReading(const std::u16string& path) = 0;
 };
 
 // One clipboard entry: a picture (with its PNG encoding), a text, or both.

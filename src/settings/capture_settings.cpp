@@ -38,6 +38,7 @@ std::optional<ChartCaptureSetting::Target> ChartCaptureSetting::Target::FromXml(
     target.Window = xml::StrictWindow(element, u"Window", options.pointerBits);
     target.Background = xml::StrictOpaqueColour(element, u"Background");
     target.ChartAreaHeight = xml::StrictDouble(element, u"ChartAreaHeight", u"1");
+    target.PictureFile = xml::GetString(element, u"PictureFile", u"");
     target.Texts = ChartText::ArrayFromXml(element.FindChild(ChartText::kElementName));
     return target;
 }
@@ -48,6 +49,7 @@ std::optional<ChartCaptureSetting> ChartCaptureSetting::FromXml(const XmlElement
     setting.SaveMode = ReadSaveMode(element);
     ReadSharedValues(element, options, setting);
     setting.WaitAfterChartSizeChanged = xml::GetUInt32(element, u"WaitAfterChartSizeChanged", 0, options.culture);
+    setting.PictureFileWait = xml::GetUInt32(element, u"PictureFileWait", 10000, options.culture);
     setting.ForceRedrawAfterChartSizeChanged =
         xml::StrictBoolean(element, u"ForceRedrawAfterChartSizeChanged", u"true");
     setting.ShowImageCopiedToClipboardMessage =

@@ -54,6 +54,9 @@ struct ChartCaptureSetting : CaptureSettingCommon {
         WindowHandle Window = 0;
         Colour Background = 0xFF000000;
         double ChartAreaHeight = 1;
+        // The BMP file the terminal renders this chart into; empty: the
+        // chart is copied from the screen.
+        std::u16string PictureFile;
         std::vector<ChartText> Texts;
 
         // None when the element is not named "Target".
@@ -63,6 +66,7 @@ struct ChartCaptureSetting : CaptureSettingCommon {
     std::vector<Target> Targets;
     settings::SaveMode SaveMode = settings::SaveMode::OneFilePerChart;
     uint32_t WaitAfterChartSizeChanged = 0;
+    uint32_t PictureFileWait = 10000;  // milliseconds, for each Target's picture file
     bool ForceRedrawAfterChartSizeChanged = true;
     std::vector<TradeRecord> Trades;
 

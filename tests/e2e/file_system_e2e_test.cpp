@@ -106,5 +106,50 @@ TEST_F(FileSystem, NeverReplacesAndCleansUpOnFailure) {
     EXPECT_TRUE(EntriesIn(root + L"\\folder.png\\").empty());
 }
 
+// A picture file is read only once its writer has let go of it, and while
+// it is held no writer can open it.
+TEST_F(FileSystem, HoldsAFileForReadingOnlyWhenNoOneWritesIt) {
+    const std::wstring path = root + L"\\chart.bmp";
+    EXPECT_EQ(files.HoldForReading(U16(path)).outcome, platform::HoldOutcome::NotFound);
+    EXPECT_EQ(files.HoldForReading(U16(root + L"\\missing\\chart.bmp")).outcome, platform::HoldOutcome::NotFound);
+
+    HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(::WriteFile(writer, "BM1234", 6, &written, nullptr));
+    EXPECT_EQ(files.HoldForReading(U16(path)).outcome, platform::HoldOutcome::BeingWritten);
+    CloseHandle(writer);
+
+    {
+        platform::FileHold hold = files.HoldForReading(U16(path));
+        ASSERT_EQ(hold.outcome, platform::HoldOutcome::Held);
+        EXPECT_EQ(hold.file->Size(), 6u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(hold.file->Bytes()), 6), "BM1234");
+        EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr),
+                  INVALID_HANDLE_VALUE)
+            << "a writer while the file is held";
+        EXPECT_EQ(files.HoldForReading(U16(path)).outcome, platform::HoldOutcome::Held) << "readers share it";
+    }
+    EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'B', 'M', '1', '2', '3', '4'}));
+    HANDLE after = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(after, INVALID_HANDLE_VALUE) << "the hold ended with its owner";
+    CloseHandle(after);
+
+    const std::wstring empty = root + L"\\empty.bmp";
+    WriteFile(empty, {});
+    platform::FileHold hold = files.HoldForReading(U16(empty));
+    ASSERT_EQ(hold.outcome, platform::HoldOutcome::Held);
+    EXPECT_EQ(hold.file->Size(), 0u);
+    EXPECT_EQ(hold.file->Bytes(), nullptr);
+    EXPECT_THROW(files.HoldForReading(U16(root)), Error) << "a folder";
+    for (const std::wstring& device :
+         {std::wstring(L"NUL"), root + L"\\CON.bmp", std::wstring(L"\\\\.\\pipe\\zerka-test"),
+          std::wstring(L"\\\\?\\GLOBALROOT\\Device\\Null")}) {
+        EXPECT_THROW(files.HoldForReading(U16(device)), Error) << Utf8(device);
+    }
+    const std::wstring longForm = L"\\\\?\\" + path;
+    EXPECT_EQ(files.HoldForReading(U16(longForm)).outcome, platform::HoldOutcome::Held) << Utf8(longForm);
+}
+
 }  // namespace
 }  // namespace zerka::e2e

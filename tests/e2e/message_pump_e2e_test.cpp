@@ -116,6 +116,8 @@ TEST(MessagePump, QuitMetWhileDispatchingIsPostedAgain) {
     const Case cases[] = {
         {"ProcessPending", [](win32::Win32MessagePump& p) { p.ProcessPending(); }, 0},
         {"WaitDispatching", [](win32::Win32MessagePump& p) { p.WaitDispatching(200); }, 200},
+        {"WaitDispatchingUntil", [](win32::Win32MessagePump& p) { p.WaitDispatchingUntil(200, [] { return false; }); },
+         200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +158,47 @@ TEST(MessagePump, SleepDispatchesNothing) {
     EXPECT_EQ(window.count, 0);
     pump.ProcessPending();
     EXPECT_EQ(window.count, 1);
+}
+
+// Asked at once, then again while messages are dispatched, until it
+// answers yes or the time is up; asked once more at the end.
+TEST(MessagePump, WaitUntilAsksWhileItDispatches) {
+    win32::Win32MessagePump pump;
+    {
+        CountingWindow window;
+        PostMessageW(window.Handle(), WM_APP, 0, 0);
+        int asks = 0;
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(pump.WaitDispatchingUntil(5000, [&] { return ++asks == 1 && window.count == 1; }));
+        EXPECT_LT(MillisecondsSince(start), 100) << "a yes at the first ask ends the wait";
+    }
+    {
+        ticks = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 30, CountTick);
+        int asks = 0;
+        const Clock::time_point start = Clock::now();
+        EXPECT_TRUE(pump.WaitDispatchingUntil(5000, [&] {
+            ++asks;
+            return ticks >= 3;
+        }));
+        KillTimer(nullptr, timer);
+        EXPECT_GE(MillisecondsSince(start), 80);
+        EXPECT_LT(MillisecondsSince(start), 1000);
+        EXPECT_GE(asks, 3) << "asked again between the ticks";
+    }
+    {
+        int asks = 0;
+        const Clock::time_point start = Clock::now();
+        EXPECT_FALSE(pump.WaitDispatchingUntil(250, [&] {
+            ++asks;
+            return false;
+        }));
+        EXPECT_GE(MillisecondsSince(start), 250);
+        EXPECT_LT(MillisecondsSince(start), 1000);
+        EXPECT_GE(asks, 5);
+        EXPECT_THROW(pump.WaitDispatchingUntil(2147483648u, [] { return true; }), ArgumentError);
+        EXPECT_THROW(pump.WaitDispatchingUntil(100, []() -> bool { throw Error("asked"); }), Error);
+    }
 }
 
 }  // namespace

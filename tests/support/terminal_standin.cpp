@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 
@@ -48,8 +50,21 @@ private:
     uint32_t* bits_ = nullptr;
 };
 
+// A screenshot on its way into its file.
+struct PendingShot {
+    std::wstring path;
+    SIZE size{};
+    RenderingFault fault = RenderingFault::None;
+    HANDLE file = INVALID_HANDLE_VALUE;  // held between the two ticks
+    std::vector<uint8_t> bytes;
+    size_t written = 0;
+};
+
 struct ChartWindows {
     ChartSpec spec;
+    std::map<UINT_PTR, PendingShot> shots;  // by timer id on the drawing area
+    UINT_PTR nextShotTimer = 1;
+    size_t placementMessages = 0;
     HWND frame = nullptr;
     HWND area = nullptr;
     std::vector<KeyMessage> frameKeys;
@@ -142,6 +157,33 @@ void PaintDrawingArea(HWND window, ChartWindows& chart) {
     EndPaint(window, &paint);
 }
 
+// Time between a request and its first write, and between the two writes.
+constexpr UINT kRenderingTickMs = 20;
+
+bool WriteAll(HANDLE file, const uint8_t* bytes, size_t size) {
+    DWORD written = 0;
+    return WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+// One tick of a queued screenshot; true when it is done with.
+bool AdvanceShot(const ChartSpec& spec, PendingShot& shot) {
+    if (shot.fault == RenderingFault::Never) return true;
+    if (shot.file == INVALID_HANDLE_VALUE) {
+        shot.bytes = RenderChartBmp(spec, shot.size, shot.fault == RenderingFault::RefusedFormat ? 16 : 24);
+        if (shot.fault == RenderingFault::CutShort) shot.bytes.resize(std::min<size_t>(shot.bytes.size(), 4096));
+        shot.file = CreateFileW(shot.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (shot.file == INVALID_HANDLE_VALUE) return true;
+        shot.written = shot.bytes.size() / 2;
+        WriteAll(shot.file, shot.bytes.data(), shot.written);
+        return false;
+    }
+    WriteAll(shot.file, shot.bytes.data() + shot.written, shot.bytes.size() - shot.written);
+    CloseHandle(shot.file);
+    shot.file = INVALID_HANDLE_VALUE;
+    return true;
+}
+
 LRESULT CALLBACK DrawingAreaProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -157,8 +199,26 @@ LRESULT CALLBACK DrawingAreaProc(HWND window, UINT message, WPARAM wParam, LPARA
                 return 0;
             }
             break;
+        case WM_TIMER:
+            if (chart && chart->shots.count(wParam)) {
+                KillTimer(window, wParam);
+                PendingShot& shot = chart->shots[wParam];
+                if (AdvanceShot(chart->spec, shot)) {
+                    chart->shots.erase(wParam);
+                } else {
+                    SetTimer(window, wParam, kRenderingTickMs, nullptr);
+                }
+                return 0;
+            }
+            break;
         case WM_DESTROY:
-            if (chart) chart->area = nullptr;
+            if (chart) {
+                for (auto& [timer, shot] : chart->shots) {
+                    if (shot.file != INVALID_HANDLE_VALUE) CloseHandle(shot.file);
+                }
+                chart->shots.clear();
+                chart->area = nullptr;
+            }
             break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -167,6 +227,10 @@ LRESULT CALLBACK DrawingAreaProc(HWND window, UINT message, WPARAM wParam, LPARA
 LRESULT CALLBACK ChartFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* chart = reinterpret_cast<ChartWindows*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (chart && IsKeystroke(message)) chart->frameKeys.push_back(Keystroke(message, wParam, lParam));
+    if (chart && (message == WM_SIZE || message == WM_MOVE || message == WM_WINDOWPOSCHANGING ||
+                  message == WM_WINDOWPOSCHANGED)) {
+        ++chart->placementMessages;
+    }
     if (chart && message == WM_SIZE && chart->area) {
         MoveWindow(chart->area, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
     }
@@ -370,6 +434,75 @@ void TerminalStandin::PumpMessages() {
 
 void TerminalStandin::DestroyChartAfter(size_t chart, UINT milliseconds) {
     SetTimer(windows_->frame, kFirstDestroyTimer + chart, milliseconds, nullptr);
+}
+
+void TerminalStandin::QueueScreenShot(size_t chart, const std::wstring& path, SIZE size, RenderingFault fault) {
+    ChartWindows& windows = *windows_->charts.at(chart);
+    if (!windows.area) return;
+    const UINT_PTR timer = windows.nextShotTimer++;
+    PendingShot& shot = windows.shots[timer];
+    shot.path = path;
+    shot.size = size;
+    shot.fault = fault;
+    SetTimer(windows.area, timer, fault == RenderingFault::Late ? kLateRenderingMs : kRenderingTickMs, nullptr);
+}
+
+size_t TerminalStandin::PendingScreenShots() const {
+    size_t pending = 0;
+    for (const auto& chart : windows_->charts) pending += chart->shots.size();
+    return pending;
+}
+
+size_t TerminalStandin::ChartFramePlacementMessages(size_t chart) const {
+    return windows_->charts.at(chart)->placementMessages;
+}
+
+void TerminalStandin::ClearPlacementMessages() {
+    for (auto& chart : windows_->charts) chart->placementMessages = 0;
+}
+
+std::vector<uint8_t> RenderChartBmp(const ChartSpec& spec, SIZE size, WORD bitsPerPixel) {
+    HDC screen = GetDC(nullptr);
+    const BackBuffer buffer(screen, size);
+    ReleaseDC(nullptr, screen);
+    if (!buffer.Ready() || size.cx <= 0 || size.cy <= 0) return {};
+    DrawLook(buffer, spec);
+    GdiFlush();
+
+    const size_t width = static_cast<size_t>(size.cx), height = static_cast<size_t>(size.cy);
+    const size_t bytesPerPixel = bitsPerPixel / 8u;
+    const size_t stride = (width * bytesPerPixel + 3) & ~size_t{3};
+    constexpr size_t kPixelsAt = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    std::vector<uint8_t> bytes(kPixelsAt + stride * height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfSize = static_cast<DWORD>(bytes.size());
+    file.bfOffBits = static_cast<DWORD>(kPixelsAt);
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = size.cx;
+    info.biHeight = size.cy;
+    info.biPlanes = 1;
+    info.biBitCount = bitsPerPixel;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = static_cast<DWORD>(stride * height);
+    std::memcpy(bytes.data(), &file, sizeof file);
+    std::memcpy(bytes.data() + sizeof file, &info, sizeof info);
+    for (size_t row = 0; row < height; ++row) {
+        const uint32_t* source = buffer.Bits() + (height - 1 - row) * width;
+        uint8_t* target = bytes.data() + kPixelsAt + row * stride;
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t pixel = source[x];
+            if (bitsPerPixel == 16) {
+                const uint16_t packed =
+                    static_cast<uint16_t>((pixel >> 9 & 0x7C00) | (pixel >> 6 & 0x03E0) | (pixel >> 3 & 0x001F));
+                std::memcpy(target + x * 2, &packed, 2);
+            } else {
+                std::memcpy(target + x * 3, &pixel, 3);
+            }
+        }
+    }
+    return bytes;
 }
 
 }  // namespace zerka::e2e

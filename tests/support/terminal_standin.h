@@ -28,6 +28,22 @@ struct KeyMessage {
     POINT cursor{};
 };
 
+// What the stand-in's renderer does wrong when asked, as a terminal might.
+enum class RenderingFault {
+    None,
+    Late,           // written kLateRenderingMs after the request
+    CutShort,       // the writer stops after 4096 bytes and closes the file
+    Never,          // nothing is written
+    RefusedFormat,  // a 16-bit BMP, which the DLL does not read
+};
+inline constexpr UINT kLateRenderingMs = 300;
+
+// The chart's look drawn at `size` as the terminal renders a chart for a
+// screenshot: a 24-bit bottom-up BMP file with a BITMAPINFOHEADER, or a
+// 16-bit one (5 bits each of red, green and blue) when asked. Needs no
+// window; empty when no bitmap could be made.
+std::vector<uint8_t> RenderChartBmp(const ChartSpec& spec, SIZE size, WORD bitsPerPixel = 24);
+
 struct StandinWindows;
 
 class TerminalStandin {
@@ -67,6 +83,22 @@ public:
     // Destroys the chart's frame once this thread has dispatched messages for the
     // given time, e.g. while a capture waits.
     void DestroyChartAfter(size_t chart, UINT milliseconds);
+
+    // Queues a screenshot of the chart into a BMP file at `path`, as the
+    // terminal does: the chart's drawing area writes it when this thread
+    // dispatches its messages, the header and half the pixels at the first
+    // tick and the rest at the next, holding the file open for writing in
+    // between. The chart's windows are left as they are.
+    void QueueScreenShot(size_t chart, const std::wstring& path, SIZE size,
+                         RenderingFault fault = RenderingFault::None);
+    // Screenshots queued and not yet written to their end.
+    size_t PendingScreenShots() const;
+
+    // Size and position messages a chart's frame has received (WM_SIZE,
+    // WM_MOVE, WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED) since the last call
+    // of ClearPlacementMessages.
+    size_t ChartFramePlacementMessages(size_t chart) const;
+    void ClearPlacementMessages();
 
 private:
     // Kept apart so the window procedures reach it through GWLP_USERDATA.

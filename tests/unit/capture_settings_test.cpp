@@ -63,6 +63,7 @@ TEST(ChartCaptureSetting, EmptyRootGivesAllDefaults) {
     ExpectCommonDefaults(*s);
     EXPECT_EQ(s->SaveMode, SaveMode::OneFilePerChart);
     EXPECT_EQ(s->WaitAfterChartSizeChanged, 0u);
+    EXPECT_EQ(s->PictureFileWait, 10000u);
     EXPECT_TRUE(s->ForceRedrawAfterChartSizeChanged);
     EXPECT_TRUE(s->Targets.empty());
     EXPECT_TRUE(s->Trades.empty());
@@ -98,9 +99,10 @@ TEST(ChartCaptureSetting, ReadsTargetsTradesAndValues) {
         " DefaultChartViewTime='2023.11.20 00:00' OpenImageAfterCapture='true' ImageAppPath='C:\\v.exe'"
         " TextAppPath='notepad.exe' CaptureTextOnlyLongerThan='5' WaitAfterChartSizeChanged='250'"
         " ForceRedrawAfterChartSizeChanged='false' ShowImageCopiedToClipboardMessage='FALSE'"
-        " CursorTime='2023.11.20 13:45:00'>"
+        " CursorTime='2023.11.20 13:45:00' PictureFileWait='2500'>"
         "<Trades><T IsBuy='true'/><T/></Trades>"
-        "<Target Symbol='EURUSD' TimeframeText='H1' Window='-1' Background='-1' ChartAreaHeight='0.75'>"
+        "<Target Symbol='EURUSD' TimeframeText='H1' Window='-1' Background='-1' ChartAreaHeight='0.75'"
+        " PictureFile='C:\\Terminal\\MQL5\\Files\\run 1\\chart.bmp'>"
         "<Texts><T Content='first'/></Texts><Texts><T Content='ignored'/></Texts></Target>"
         "<Texts><T Content='never read'/></Texts>"
         "<Target Symbol='USDJPY' Window='2147483647'/>"
@@ -122,6 +124,7 @@ TEST(ChartCaptureSetting, ReadsTargetsTradesAndValues) {
     EXPECT_EQ(s->TextAppPath, u"notepad.exe");
     EXPECT_EQ(s->CaptureTextOnlyLongerThan, 5u);
     EXPECT_EQ(s->WaitAfterChartSizeChanged, 250u);
+    EXPECT_EQ(s->PictureFileWait, 2500u);
     EXPECT_FALSE(s->ForceRedrawAfterChartSizeChanged);
     EXPECT_FALSE(s->ShowImageCopiedToClipboardMessage);
     EXPECT_EQ(s->CursorTime, (DateTime{2023, 11, 20, 13, 45, 0}));
@@ -133,12 +136,14 @@ TEST(ChartCaptureSetting, ReadsTargetsTradesAndValues) {
     EXPECT_EQ(first.Window, -1);
     EXPECT_EQ(first.Background, 0xFFFFFFFFu);
     EXPECT_DOUBLE_EQ(first.ChartAreaHeight, 0.75);
+    EXPECT_EQ(first.PictureFile, u"C:\\Terminal\\MQL5\\Files\\run 1\\chart.bmp");
     ASSERT_EQ(first.Texts.size(), 1u);
     EXPECT_EQ(first.Texts[0].Content, u"first");
     const auto& second = s->Targets[1];
     EXPECT_EQ(second.Window, 2147483647);
     EXPECT_EQ(second.Background, 0xFF000000u);
     EXPECT_DOUBLE_EQ(second.ChartAreaHeight, 1.0);
+    EXPECT_EQ(second.PictureFile, u"");
     EXPECT_TRUE(second.Texts.empty());
 
     ASSERT_EQ(s->Trades.size(), 3u);  // both Trades elements, in document order
@@ -216,12 +221,13 @@ TEST(ChartCaptureSetting, StrictValuesRaiseErrors) {
     }
     EXPECT_EQ(ErrorOf([] { ReadChart("<ChartCaptureSetting FileNameBase='{Symbol}_x'/>"); }), "<no error>");
     // The tolerant values never raise.
-    EXPECT_EQ(ErrorOf([] {
-                  ReadChart(
-                      "<ChartCaptureSetting CaptureTextOnlyLongerThan='-1' WaitAfterChartSizeChanged='x'"
-                      " ChartViewportStart='2023-01-01 00:00' CursorTime='soon'/>");
-              }),
-              "<no error>");
+    EXPECT_EQ(
+        ErrorOf([] {
+            ReadChart(
+                "<ChartCaptureSetting CaptureTextOnlyLongerThan='-1' WaitAfterChartSizeChanged='x' PictureFileWait='-5'"
+                " ChartViewportStart='2023-01-01 00:00' CursorTime='soon'/>");
+        }),
+        "<no error>");
 }
 
 TEST(ChartCaptureSetting, StrictNumbersAreCultureIndependent) {

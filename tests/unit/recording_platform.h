@@ -16,6 +16,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <set>
@@ -183,10 +184,23 @@ public:
         if (onWait) onWait();
     }
     void Sleep(uint32_t milliseconds) override { log_.Record("Pump.Sleep", CallArgs({milliseconds})); }
+    // Asks `done` up to `asksPerWait` times; before each ask, onAsk hears its
+    // number (1, 2, ...), as if that much of the time had passed.
+    bool WaitDispatchingUntil(uint32_t milliseconds, const std::function<bool()>& done) override {
+        log_.Record("Pump.WaitDispatchingUntil", CallArgs({milliseconds}));
+        if (milliseconds > 2147483647u) throw ArgumentError("The wait is longer than a timer can wait.");
+        for (int ask = 1; ask <= asksPerWait; ++ask) {
+            if (onAsk) onAsk(ask);
+            if (done()) return true;
+        }
+        return false;
+    }
 
     // What other window procedures do while the thread's messages run.
     std::function<void()> onPending;
     std::function<void()> onWait;
+    std::function<void(int ask)> onAsk;
+    int asksPerWait = 4;
 
 private:
     CallLog& log_;
@@ -253,6 +267,17 @@ private:
 };
 
 class RecordingFiles : public platform::FileSystem {
+    // The bytes as they were when the hold began.
+    class HeldCopy : public platform::HeldFile {
+    public:
+        explicit HeldCopy(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+        uint64_t Size() override { return bytes_.size(); }
+        const uint8_t* Bytes() override { return bytes_.empty() ? nullptr : bytes_.data(); }
+
+    private:
+        std::vector<uint8_t> bytes_;
+    };
+
 public:
     explicit RecordingFiles(CallLog& log) : log_(log) {}
 
@@ -281,7 +306,19 @@ public:
         written.push_back(path);
     }
 
+    platform::FileHold HoldForReading(const std::u16string& path) override {
+        log_.Record("Files.HoldForReading", U8(path));
+        if (beingWritten.count(path)) return {platform::HoldOutcome::BeingWritten, {}};
+        const auto found = files.find(path);
+        if (found == files.end()) {
+            if (folders.count(path)) throw Error("Reading the file failed: it is a folder.");
+            return {platform::HoldOutcome::NotFound, {}};
+        }
+        return {platform::HoldOutcome::Held, std::make_unique<HeldCopy>(found->second)};
+    }
+
     std::map<std::u16string, std::vector<uint8_t>> files;
+    std::set<std::u16string> beingWritten;  // files that a writer keeps open
     std::set<std::u16string> folders;
     std::set<std::u16string> locked;      // files that another program keeps open
     std::vector<std::u16string> written;  // in the order they were written

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace zerka::win32 {
 
@@ -163,6 +164,73 @@ void Win32FileSystem::WriteNewFile(const std::u16string& path, const std::vector
     TemporaryFile temporary(path, step);
     temporary.Write(bytes, step);
     temporary.MoveTo(path, step);
+}
+
+namespace {
+
+// Shared for reading only: while a writer has the file open the open fails,
+// and while it is held no writer can open it.
+class Win32HeldFile : public platform::HeldFile {
+public:
+    Win32HeldFile(FileHandle file, uint64_t size, std::string step)
+        : file_(std::move(file)), size_(size), step_(std::move(step)) {}
+
+    uint64_t Size() override { return size_; }
+
+    const uint8_t* Bytes() override {
+        if (size_ == 0) return nullptr;
+        if (!view_) {
+            if (size_ > SIZE_MAX) throw Error(step_ + " failed: the file is too large to map.");
+            KernelHandle mapping(CreateFileMappingW(file_.Get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+            if (!mapping) ThrowLastError(step_);
+            view_.Reset(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+            if (!view_) ThrowLastError(step_);
+        }
+        return static_cast<const uint8_t*>(view_.Get());
+    }
+
+private:
+    FileHandle file_;
+    uint64_t size_;
+    std::string step_;
+    MappedView view_;  // after the file: unmapped first
+};
+
+}  // namespace
+
+namespace {
+
+// "\\.\" names devices and pipes; "\\?\" is followed by a drive or "UNC\" where
+// it names a file. Opening a pipe or a device would reach the program or
+// driver behind it.
+bool NamesDeviceSpace(const std::u16string& path) {
+    if (path.rfind(u"\\\\.\\", 0) == 0) return true;
+    if (path.rfind(u"\\\\?\\", 0) != 0) return false;
+    const std::u16string rest = path.substr(4);
+    const bool drive = rest.size() >= 2 && rest[1] == u':';
+    return !drive && rest.rfind(u"UNC\\", 0) != 0;
+}
+
+}  // namespace
+
+platform::FileHold Win32FileSystem::HoldForReading(const std::u16string& path) {
+    const std::string step = "Reading the file " + text::QuotedPath(path);
+    if (NamesDevice(path) || NamesDeviceSpace(path)) throw Error(step + " failed: the name is a device's.");
+    FileHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {platform::HoldOutcome::NotFound, {}};
+        if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) {
+            return {platform::HoldOutcome::BeingWritten, {}};
+        }
+        ThrowSystemError(step, code);
+    }
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK) throw Error(step + " failed: the name is no file's.");
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size)) ThrowLastError(step);
+    return {platform::HoldOutcome::Held,
+            std::make_unique<Win32HeldFile>(std::move(file), static_cast<uint64_t>(size.QuadPart), step)};
 }
 
 }  // namespace zerka::win32

@@ -11,6 +11,7 @@ public:
     bool Exists(const std::u16string& path) override;
     void CreateFolders(const std::u16string& path) override;
     void WriteNewFile(const std::u16string& path, const std::vector<uint8_t>& bytes) override;
+    platform::FileHold HoldForReading(const std::u16string& path) override;
 };
 
 }  // namespace zerka::win32

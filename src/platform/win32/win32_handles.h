@@ -56,6 +56,14 @@ struct FileHandleTraits {
 // A handle from CreateFile, whose failure value is INVALID_HANDLE_VALUE.
 using FileHandle = Owned<FileHandleTraits>;
 
+struct MappedViewTraits {
+    using Value = const void*;
+    static Value Invalid() { return nullptr; }
+    static void Release(Value view) { UnmapViewOfFile(view); }
+};
+// A view from MapViewOfFile.
+using MappedView = Owned<MappedViewTraits>;
+
 struct GlobalMemoryTraits {
     using Value = HGLOBAL;
     static Value Invalid() { return nullptr; }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ namespace zerka::win32 {
 namespace {
 
 constexpr uint32_t kLongestWait = 2147483647;
+// How often a wait for a condition asks again: a picture file is seen within
+// a frame of the display after it is complete.
+constexpr std::chrono::milliseconds kAskEvery{10};
 
 // Dispatches what waits in the queue; keeps the exit code of a WM_QUIT met there.
 void DispatchWaiting(std::optional<int>& quitCode) {
@@ -27,6 +31,13 @@ void DispatchWaiting(std::optional<int>& quitCode) {
     }
 }
 
+void RefuseOverlongWait(uint32_t milliseconds) {
+    if (milliseconds > kLongestWait) {
+        throw ArgumentError("A wait of " + std::to_string(milliseconds) + " ms is longer than the longest of " +
+                            std::to_string(kLongestWait) + " ms.");
+    }
+}
+
 }  // namespace
 
 void Win32MessagePump::ProcessPending() {
@@ -36,10 +47,7 @@ void Win32MessagePump::ProcessPending() {
 }
 
 void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
-    if (milliseconds > kLongestWait) {
-        throw ArgumentError("A wait of " + std::to_string(milliseconds) + " ms is longer than the longest of " +
-                            std::to_string(kLongestWait) + " ms.");
-    }
+    RefuseOverlongWait(milliseconds);
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::optional<int> quitCode;
@@ -53,6 +61,35 @@ void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
                                     MWMO_INPUTAVAILABLE);
     }
     if (quitCode) PostQuitMessage(*quitCode);
+}
+
+bool Win32MessagePump::WaitDispatchingUntil(uint32_t milliseconds, const std::function<bool()>& done) {
+    RefuseOverlongWait(milliseconds);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    std::optional<int> quitCode;
+    // Posted again however the wait ends, also when `done` raises.
+    struct QuitReposter {
+        std::optional<int>& code;
+        ~QuitReposter() {
+            if (code) PostQuitMessage(*code);
+        }
+    } reposter{quitCode};
+    Clock::time_point nextAsk = Clock::now();
+    for (;;) {
+        DispatchWaiting(quitCode);
+        Clock::time_point now = Clock::now();
+        if (now >= nextAsk || now >= deadline) {
+            if (done()) return true;
+            now = Clock::now();
+            nextAsk = now + kAskEvery;
+        }
+        if (now >= deadline) return false;
+        // Rounded up, so the wait never wakes just before its end and spins.
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline, nextAsk) - now);
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(remaining.count()), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+    }
 }
 
 void Win32MessagePump::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }

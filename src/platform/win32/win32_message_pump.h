@@ -11,6 +11,7 @@ public:
     void ProcessPending() override;
     void WaitDispatching(uint32_t milliseconds) override;
     void Sleep(uint32_t milliseconds) override;
+    bool WaitDispatchingUntil(uint32_t milliseconds, const std::function<bool()>& done) override;
 };
 
 }  // namespace zerka::win32
