@@ -43,6 +43,7 @@ input string             FileNameBase = "{Symbol}-";              // Start of th
 input ZerkaSaveMode      SaveMode = ZERKA_ONE_FILE_PER_CHART;     // One file per chart, stacked, or a grid
 input ZerkaDateFormat    DateFormat = ZERKA_DATE_YMD_DOTS;        // Date format of the report and description
 input ZerkaTradeFormat   TradeFormat = ZERKA_TRADE_SYMBOL_FULL;   // Columns of a trade line
+input color              DescriptionColor = 0xFF901E;             // Colour of the date and timeframe on the pictures
 input int                WaitAfterMaximize = 200;                 // Milliseconds to let each maximised chart redraw
 
 // The deals of one second go into one capture.
@@ -173,6 +174,7 @@ bool JournalTake(const JournalCapture &capture, string &reason)
    options.showImageCopiedToClipboardMessage = false;
    // One day in view: the description takes the deal's date and no date is asked for.
    options.printDescription = true;
+   options.descriptionColor = DescriptionColor;
    options.viewportStart = capture.dealTime;
    options.viewportEnd = capture.dealTime;
    options.defaultViewTime = capture.dealTime;
