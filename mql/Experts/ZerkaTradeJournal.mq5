@@ -360,12 +360,6 @@ void OnTradeTransaction(const MqlTradeTransaction &trans, const MqlTradeRequest 
    dealsNamedAt[n] = GetTickCount();
   }
 
-void JournalStart()
-  {
-   ArrayResize(dealsNamed, 0);
-   ArrayResize(dealsNamedAt, 0);
-  }
-
 void JournalScan()
   {
    JournalReadNamedDeals();
@@ -494,9 +488,14 @@ void JournalScan()
       openTickets[i] = nowOpen[i];
   }
 
-// What is open and in the history at the start is no new trade.
+// What is open and in the history at the start is no new trade. A change
+// of the chart's symbol or timeframe, or of the settings, starts the Expert
+// Advisor again with its global variables as they were: it goes on from
+// what it saw.
 void JournalStart()
   {
+   if(journalStart != 0)
+      return;
    journalStart = TimeCurrent();
    JournalOpenTickets(openTickets);
    ArrayResize(historyTickets, 0);
@@ -516,8 +515,9 @@ int OnInit()
   {
    if(ZerkaClient() < 0)
       return INIT_FAILED;
-   ArrayResize(captures, 0);
+#ifdef __MQL4__
    JournalStart();
+#endif
    if(!EventSetMillisecondTimer(JOURNAL_TIMER_MS))
      {
       Print("ZerkaTradeJournal: the timer could not be set");
@@ -526,10 +526,12 @@ int OnInit()
    return INIT_SUCCEEDED;
   }
 
+// Captures still waiting are taken after a change of the chart or the
+// settings, which keeps the global variables; otherwise they are lost.
 void OnDeinit(const int reason)
   {
    EventKillTimer();
-   if(ArraySize(captures) > 0)
+   if(reason != REASON_CHARTCHANGE && reason != REASON_PARAMETERS && ArraySize(captures) > 0)
       Print("ZerkaTradeJournal: ", ArraySize(captures), " capture(s) not taken when it stopped");
   }
 

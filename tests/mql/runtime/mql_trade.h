@@ -29,6 +29,17 @@ datetime TimeCurrent();
 bool EventSetTimer(int seconds);
 bool EventSetMillisecondTimer(int milliseconds);
 void EventKillTimer();
+// Why OnDeinit runs (https://docs.mql4.com/constants/namedconstants/uninit).
+// An Expert Advisor stays loaded through a change of symbol, timeframe or
+// settings, its global variables as they were
+// (https://docs.mql4.com/runtime/running).
+constexpr int REASON_PROGRAM = 0;
+constexpr int REASON_REMOVE = 1;
+constexpr int REASON_RECOMPILE = 2;
+constexpr int REASON_CHARTCHANGE = 3;
+constexpr int REASON_CHARTCLOSE = 4;
+constexpr int REASON_PARAMETERS = 5;
+
 // Milliseconds since the system started, wrapping at 2^32
 // (https://docs.mql4.com/common/gettickcount).
 uint GetTickCount();

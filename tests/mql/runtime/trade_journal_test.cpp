@@ -79,6 +79,7 @@ protected:
         MqlTerminalTest::SetUp();
         OpenCharts({ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x20, 0, 0), L"EURUSD", L"H1"}, 60}}, kMdiClient);
         mql::TheAccount() = mql::Account{};
+        LoadAnew();
         folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-journal");
         using namespace trade_journal;
         Charts = JOURNAL_SYMBOL_CHARTS;
@@ -93,6 +94,21 @@ protected:
         if (started) mql::test::RunHandler("OnDeinit", [] { trade_journal::OnDeinit(0); });
         zerka::e2e::RemoveTree(folder);
         MqlTerminalTest::TearDown();
+    }
+
+    // The program loaded again: its global variables as its source starts them.
+    static void LoadAnew() {
+        using namespace trade_journal;
+        ArrayResize(captures, 0);
+#ifdef __MQL5__
+        ArrayResize(dealsNamed, 0);
+        ArrayResize(dealsNamedAt, 0);
+#else
+        ArrayResize(openTickets, 0);
+        ArrayResize(historyTickets, 0);
+        historyTotalSeen = 0;
+        journalStart = 0;
+#endif
     }
 
     void Start(Reading reading = Reading::Usual) {
@@ -441,7 +457,32 @@ TEST_F(MqlTradeJournal, AFailedCaptureIsPrintedAndTriedOnceMore) {
         mql::test::RunHandler("OnDeinit", [] { trade_journal::OnDeinit(0); });
         started = false;
         mql::TheAccount() = mql::Account{};
+        LoadAnew();
     }
+}
+
+// A change of timeframe starts the Expert Advisor again with its global
+// variables kept: the capture waiting is still taken. Removed, it says what
+// is lost.
+TEST_F(MqlTradeJournal, AWaitingCaptureOutlivesAChangeOfTimeframeAndIsReportedWhenRemoved) {
+    Start();
+    Open(Buy(1.0, 1.09120, At(9, 15)));
+    Wait(300);
+    mql::test::RunHandler("OnDeinit", [] { trade_journal::OnDeinit(mql::REASON_CHARTCHANGE); });
+    terminal().charts[0].periodMinutes = 15;
+    Start();
+    Wait(1500);
+    const std::vector<Capture> captures = NewCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_NE(std::find(captures[0].report.begin(), captures[0].report.end(), "==== EURUSD : M15"),
+              captures[0].report.end());
+    EXPECT_TRUE(terminal().journal.empty()) << zerka::e2e::Utf8(terminal().journal.front());
+
+    Open(Buy(1.0, 1.09200, At(9, 30)));
+    Wait(300);
+    mql::test::RunHandler("OnDeinit", [] { trade_journal::OnDeinit(mql::REASON_REMOVE); });
+    started = false;
+    EXPECT_TRUE(terminal().Printed(L"ZerkaTradeJournal: 1 capture(s) not taken when it stopped"));
 }
 
 }  // namespace
