@@ -231,8 +231,47 @@ void JournalTakeDueCapture()
 #ifdef __MQL5__
 //--- MQL5: the deals the trade events name.
 
-ulong dealsNamed[];
-uint  dealsNamedAt[];
+ulong    dealsNamed[];
+uint     dealsNamedAt[];
+// The terminal drops the oldest trade events when they come faster than a
+// capture takes (https://www.mql5.com/en/docs/event_handlers/ontradetransaction):
+// the history is looked through too, from the start on.
+bool     dealsStarted = false;
+datetime dealsFrom;
+int      dealsTotalSeen;
+ulong    dealsRead[];        // ascending
+
+int JournalDealPlace(ulong ticket)
+  {
+   int low = 0, high = ArraySize(dealsRead);
+   while(low < high)
+     {
+      int middle = (low + high) / 2;
+      if(dealsRead[middle] < ticket)
+         low = middle + 1;
+      else
+         high = middle;
+     }
+   return low;
+  }
+
+bool JournalWasRead(ulong ticket)
+  {
+   int place = JournalDealPlace(ticket);
+   return place < ArraySize(dealsRead) && dealsRead[place] == ticket;
+  }
+
+void JournalMarkRead(ulong ticket)
+  {
+   int place = JournalDealPlace(ticket);
+   int n = ArraySize(dealsRead);
+   if(place < n && dealsRead[place] == ticket)
+      return;
+   ArrayResize(dealsRead, n + 1);
+   for(int i = n; i > place; i--)
+      dealsRead[i] = dealsRead[i - 1];
+   dealsRead[place] = ticket;
+  }
 
 // The position a deal belongs to as it stood before that deal.
 struct JournalPosition
@@ -288,8 +327,11 @@ void JournalPositionBefore(long positionId, ulong dealTicket, JournalPosition &p
 // The trades a deal makes. False when the history does not have it yet.
 bool JournalDeal(ulong ticket)
   {
+   if(JournalWasRead(ticket))
+      return true;
    if(!HistoryDealSelect(ticket))
       return false;
+   JournalMarkRead(ticket);
    long type = HistoryDealGetInteger(ticket, DEAL_TYPE);
    if(type != DEAL_TYPE_BUY && type != DEAL_TYPE_SELL)
       return true;
@@ -348,6 +390,40 @@ void JournalReadNamedDeals()
      }
   }
 
+// The deals in the history that no event named.
+void JournalReadUnnamedDeals()
+  {
+   if(!HistorySelect(dealsFrom, TimeCurrent() + 86400))
+      return;
+   int total = HistoryDealsTotal();
+   if(total == dealsTotalSeen)
+      return;
+   dealsTotalSeen = total;
+   // Reading a deal selects other history: the tickets first.
+   ulong tickets[];
+   ArrayResize(tickets, total);
+   for(int i = 0; i < total; i++)
+      tickets[i] = HistoryDealGetTicket(i);
+   for(int i = 0; i < total; i++)
+      JournalDeal(tickets[i]);
+  }
+
+// The deals in the history at the start are no new trades. A change of the
+// chart's symbol or timeframe, or of the settings, starts the Expert Advisor
+// again with its global variables as they were: it goes on from what it saw.
+void JournalStart()
+  {
+   if(dealsStarted)
+      return;
+   dealsStarted = true;
+   dealsFrom = TimeCurrent();
+   if(!HistorySelect(dealsFrom, TimeCurrent() + 86400))
+      return;
+   int total = HistoryDealsTotal();
+   for(int i = 0; i < total; i++)
+      JournalMarkRead(HistoryDealGetTicket(i));
+  }
+
 // Only notes the deal: the capture is taken from the timer.
 void OnTradeTransaction(const MqlTradeTransaction &trans, const MqlTradeRequest &request, const MqlTradeResult &result)
   {
@@ -363,6 +439,7 @@ void OnTradeTransaction(const MqlTradeTransaction &trans, const MqlTradeRequest 
 void JournalScan()
   {
    JournalReadNamedDeals();
+   JournalReadUnnamedDeals();
   }
 #else
 //--- MQL4 has no trade event: the timer compares the orders with those it saw.
@@ -515,9 +592,7 @@ int OnInit()
   {
    if(ZerkaClient() < 0)
       return INIT_FAILED;
-#ifdef __MQL4__
    JournalStart();
-#endif
    if(!EventSetMillisecondTimer(JOURNAL_TIMER_MS))
      {
       Print("ZerkaTradeJournal: the timer could not be set");

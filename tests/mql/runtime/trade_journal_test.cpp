@@ -103,6 +103,10 @@ protected:
 #ifdef __MQL5__
         ArrayResize(dealsNamed, 0);
         ArrayResize(dealsNamedAt, 0);
+        ArrayResize(dealsRead, 0);
+        dealsStarted = false;
+        dealsFrom = 0;
+        dealsTotalSeen = 0;
 #else
         ArrayResize(openTickets, 0);
         ArrayResize(historyTickets, 0);
@@ -207,6 +211,7 @@ protected:
     std::wstring folder;
     bool started = false;
     mql::mql_long closingMagic = 0;  // the magic number of a deal that closes (MQL5): 0 when closed by hand
+    bool eventsDropped = false;      // the terminal's queue of trade events overflowed (MQL5)
 
 private:
 #ifdef __MQL5__
@@ -215,6 +220,7 @@ private:
         const mql::MqlTradeResult result;
         std::vector<mql::MqlTradeTransaction> ordered = events;
         if (eventsReversed) ordered.assign(events.rbegin(), events.rend());
+        if (eventsDropped) ordered.clear();
         for (const mql::MqlTradeTransaction& event : ordered) {
             mql::test::RunHandler("OnTradeTransaction",
                                   [&] { trade_journal::OnTradeTransaction(event, request, result); });
@@ -342,6 +348,31 @@ TEST_F(MqlTradeJournal, ATradeOpenedAndClosedBetweenTwoTimerEventsIsJournaled) {
     EXPECT_EQ(trades, std::vector<std::string>{whole});
 #endif
 }
+
+#ifdef __MQL5__
+// The terminal keeps 1,024 trade events for a program and drops the oldest
+// beyond: deals whose events were lost during a long capture are found in
+// the history, once each.
+TEST_F(MqlTradeJournal, DealsWhoseEventsWereDroppedAreFoundInTheHistory) {
+    Start();
+    const int trade = Open(Buy(1.0, 1.09120, At(9, 15)));
+    Wait(1500);
+    ASSERT_EQ(NewCaptures().size(), 1u);
+    eventsDropped = true;
+    Close(trade, 0.4, 1.09250, At(10, 30));
+    eventsDropped = false;
+    Close(trade, 0.6, 1.09375, At(10, 30));
+    Wait(3000);
+    const std::vector<Capture> captures = NewCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    // Trades of one entry time come in no given order.
+    std::vector<std::string> trades = captures[0].Trades();
+    std::sort(trades.begin(), trades.end());
+    EXPECT_EQ(trades, (std::vector<std::string>{
+                          "EURUSD\tBuy\t2024.03.05-09:15:00\t1.09120\t2024.03.05-10:30:00\t1.09250\t13.0 pips",
+                          "EURUSD\tBuy\t2024.03.05-09:15:00\t1.09120\t2024.03.05-10:30:00\t1.09375\t25.5 pips"}));
+}
+#endif
 
 struct Exclusion {
     const char* name;
