@@ -84,8 +84,8 @@ string JournalPips(string symbol, bool isBuy, double entryPrice, double exitPric
    double pip = (digits == 3 || digits == 5) ? point * 10 : point;
    if(pip <= 0)
       return "";
-   double pips = (exitPrice - entryPrice) / pip;
-   return DoubleToString(isBuy ? pips : -pips, 1);
+   double gained = isBuy ? exitPrice - entryPrice : entryPrice - exitPrice;
+   return DoubleToString(gained / pip, 1);
   }
 
 string JournalEntryXml(bool isBuy, datetime entryTime, double entryPrice)

@@ -181,7 +181,7 @@ string PositionGetString(ENUM_POSITION_PROPERTY_STRING) {
     return position ? string(position->symbol) : string();
 }
 
-std::vector<MqlTradeTransaction> Account::Execute(const TradeSpec& trade) {
+std::vector<MqlTradeTransaction> Account::Execute(const TradeSpec& trade, mql_ulong closing) {
     serverTime = std::max(serverTime, trade.time);
     AccountDeal deal;
     deal.ticket = static_cast<mql_ulong>(++nextTicket);
@@ -193,8 +193,9 @@ std::vector<MqlTradeTransaction> Account::Execute(const TradeSpec& trade) {
     deal.price = trade.price;
     deal.symbol = trade.symbol;
     const ENUM_POSITION_TYPE side = trade.buy ? POSITION_TYPE_BUY : POSITION_TYPE_SELL;
-    auto position = std::find_if(positions.begin(), positions.end(),
-                                 [&](const AccountPosition& open) { return open.symbol == trade.symbol; });
+    auto position = std::find_if(positions.begin(), positions.end(), [&](const AccountPosition& open) {
+        return hedging ? open.ticket == closing : open.symbol == trade.symbol;
+    });
     if (position == positions.end()) {
         AccountPosition opened;
         opened.ticket = deal.order;
@@ -240,6 +241,46 @@ std::vector<MqlTradeTransaction> Account::Execute(const TradeSpec& trade) {
     return {Transaction(TRADE_TRANSACTION_ORDER_ADD, deal), Transaction(TRADE_TRANSACTION_DEAL_ADD, deal),
             Transaction(TRADE_TRANSACTION_ORDER_DELETE, deal), Transaction(TRADE_TRANSACTION_HISTORY_ADD, deal),
             Transaction(TRADE_TRANSACTION_POSITION, deal)};
+}
+
+std::vector<MqlTradeTransaction> Account::CloseBy(mql_ulong position, mql_ulong opposite, double price, datetime time) {
+    serverTime = std::max(serverTime, time);
+    const auto find = [&](mql_ulong ticket) {
+        return std::find_if(positions.begin(), positions.end(),
+                            [&](const AccountPosition& open) { return open.ticket == ticket; });
+    };
+    if (find(position) == positions.end() || find(opposite) == positions.end()) return {};
+    const double volume = std::min(find(position)->volume, find(opposite)->volume);
+    const mql_ulong order = static_cast<mql_ulong>(++nextTicket);
+    std::vector<MqlTradeTransaction> events;
+    std::vector<MqlTradeTransaction> positionEvents;
+    AccountDeal deal;
+    for (const mql_ulong ticket : {position, opposite}) {
+        auto closed = find(ticket);
+        deal.ticket = static_cast<mql_ulong>(++nextTicket);
+        deal.order = order;
+        deal.time = time;
+        deal.type = closed->type == POSITION_TYPE_BUY ? DEAL_TYPE_SELL : DEAL_TYPE_BUY;
+        deal.entry = DEAL_ENTRY_OUT_BY;
+        deal.magic = closed->magic;
+        deal.positionId = static_cast<mql_long>(ticket);
+        deal.volume = volume;
+        deal.price = price;
+        deal.symbol = closed->symbol;
+        if (closed->volume - volume > 1e-9) {
+            closed->volume -= volume;
+        } else {
+            positions.erase(closed);
+        }
+        (dealInHistoryAtItsEvent ? deals : arriving).push_back(deal);
+        if (events.empty()) events.push_back(Transaction(TRADE_TRANSACTION_ORDER_ADD, deal));
+        events.push_back(Transaction(TRADE_TRANSACTION_DEAL_ADD, deal));
+        positionEvents.push_back(Transaction(TRADE_TRANSACTION_POSITION, deal));
+    }
+    events.push_back(Transaction(TRADE_TRANSACTION_ORDER_DELETE, deal));
+    events.push_back(Transaction(TRADE_TRANSACTION_HISTORY_ADD, deal));
+    events.insert(events.end(), positionEvents.begin(), positionEvents.end());
+    return events;
 }
 
 void Account::Settle() {

@@ -246,10 +246,18 @@ struct Account {
     std::vector<mql_ulong> selectedDeals;
     mql_ulong selectedPosition = 0;
 
-    // A market deal in a netting account: it opens, adds to, reduces, closes
-    // or reverses the symbol's position. Gives the transactions the terminal
-    // sends for it, in the order it sends them.
-    std::vector<MqlTradeTransaction> Execute(const TradeSpec& trade);
+    // A hedging account keeps a position per entry, a netting one a
+    // position per symbol.
+    bool hedging = false;
+
+    // A market deal. Netting: it opens, adds to, reduces, closes or reverses
+    // the symbol's position. Hedging: it opens a position, or closes (part
+    // of) the one `closing` names. Gives the transactions the terminal sends
+    // for it, in the order it sends them.
+    std::vector<MqlTradeTransaction> Execute(const TradeSpec& trade, mql_ulong closing = 0);
+    // Hedging: closes a position by an opposite one, as far as their volumes
+    // meet, with a DEAL_ENTRY_OUT_BY deal for each at `price`.
+    std::vector<MqlTradeTransaction> CloseBy(mql_ulong position, mql_ulong opposite, double price, datetime time);
     // The deals of finished events enter the history.
     void Settle();
 #else

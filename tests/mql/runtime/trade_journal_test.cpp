@@ -213,8 +213,8 @@ protected:
     mql::mql_long closingMagic = 0;  // the magic number of a deal that closes (MQL5): 0 when closed by hand
     bool eventsDropped = false;      // the terminal's queue of trade events overflowed (MQL5)
 
-private:
 #ifdef __MQL5__
+    // The trade events as the terminal hands them to the program.
     void Deliver(const std::vector<mql::MqlTradeTransaction>& events) {
         const mql::MqlTradeRequest request;
         const mql::MqlTradeResult result;
@@ -227,9 +227,12 @@ private:
         }
         mql::TheAccount().Settle();
     }
+
+private:
     bool eventsReversed = false;
     int lastId = 0;
 #else
+private:
     // A part closed leaves the rest open under a new ticket.
     int CurrentTicketOf(int id) {
         int ticket = id;
@@ -371,6 +374,28 @@ TEST_F(MqlTradeJournal, DealsWhoseEventsWereDroppedAreFoundInTheHistory) {
     EXPECT_EQ(trades, (std::vector<std::string>{
                           "EURUSD\tBuy\t2024.03.05-09:15:00\t1.09120\t2024.03.05-10:30:00\t1.09250\t13.0 pips",
                           "EURUSD\tBuy\t2024.03.05-09:15:00\t1.09120\t2024.03.05-10:30:00\t1.09375\t25.5 pips"}));
+}
+
+// A hedging account closes a position by an opposite one: a deal of
+// DEAL_ENTRY_OUT_BY for each, both trades in one capture.
+TEST_F(MqlTradeJournal, APositionClosedByAnOppositeOneEndsBothTrades) {
+    mql::Account& account = mql::TheAccount();
+    account.hedging = true;
+    Start();
+    Deliver(account.Execute(Buy(1.0, 1.09120, At(9, 15))));
+    Deliver(account.Execute({L"EURUSD", false, 1.0, 1.09300, At(9, 40), 0}));
+    Wait(1500);
+    ASSERT_EQ(NewCaptures().size(), 1u) << "both entries";
+    ASSERT_EQ(account.positions.size(), 2u);
+    Deliver(account.CloseBy(account.positions[0].ticket, account.positions[1].ticket, 1.09250, At(10, 0)));
+    Wait(1500);
+    const std::vector<Capture> captures = NewCaptures();
+    ASSERT_EQ(captures.size(), 1u);
+    EXPECT_EQ(captures[0].Trades(),
+              (std::vector<std::string>{
+                  "EURUSD\tBuy\t2024.03.05-09:15:00\t1.09120\t2024.03.05-10:00:00\t1.09250\t13.0 pips",
+                  "EURUSD\tSell\t2024.03.05-09:40:00\t1.09300\t2024.03.05-10:00:00\t1.09250\t5.0 pips"}));
+    EXPECT_TRUE(account.positions.empty());
 }
 #endif
 
