@@ -313,3 +313,6 @@ void Print(const Values&... values) {
 }
 
 }  // namespace mql
+
+// The trade built-ins, for the programs that trade or watch trades.
+#include "mql_trade.h"
