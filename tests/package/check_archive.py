@@ -2,7 +2,8 @@
 """Checks the trader's archive against its layout: every file in its place
 (README.txt, SHA256SUMS, each language's DLL, include and samples), the
 32-bit DLL under MQL4 and the 64-bit one under MQL5 as their PE headers say,
-stripped and linked to their debug files, carrying the commit; README.txt
+stripped and linked to their debug files, carrying the commit and the
+version the include was written for; README.txt
 with Windows line ends; SHA256SUMS true; every entry with the same time,
 mode and compression.
 
@@ -12,6 +13,7 @@ Exits 1 naming each fault."""
 import argparse
 import hashlib
 import pathlib
+import re
 import struct
 import sys
 import zipfile
@@ -110,6 +112,12 @@ def faults(archive_path, mql_root, commit=None):
         source = version_value(dll, "SourceCommit")
         if commit and source != commit:
             found.append(f"{language}: the DLL's version resource names commit {source}, not {commit}")
+        include = data.get(f"{language}/Include/ZerkaExtension.mqh", b"").decode("utf-8", "replace")
+        written_for = re.search(r'#define\s+ZERKA_INCLUDE_VERSION\s+"([^"]*)"', include)
+        product = (version_value(dll, "ProductVersion") or "").split(" ")[0]
+        if not written_for or written_for.group(1) != product:
+            found.append(f"{language}: the include is written for {written_for and written_for.group(1)}, "
+                         f"the DLL is {product}")
 
     root = pathlib.Path(mql_root)
     for language, _, extension in package_archive.LANGUAGES:

@@ -24,9 +24,9 @@ def expect(condition, what):
         print(f"FAIL {what}")
 
 
-def fake_pe(machine, magic, sections, commit=COMMIT):
+def fake_pe(machine, magic, sections, commit=COMMIT, version="2.027"):
     """An MZ stub, PE headers with the given machine, magic and section names,
-    and a version string naming the commit."""
+    and version strings naming the version and the commit."""
     offset = 0x40
     optional = struct.pack("<H", magic) + bytes(222)
     # Names longer than 8 bytes are "/N": N bytes into the string table.
@@ -47,7 +47,7 @@ def fake_pe(machine, magic, sections, commit=COMMIT):
     for name in table:
         header += name.ljust(8, b"\0") + bytes(32)
     header += struct.pack("<I", 4 + len(strings)) + strings
-    resource = ("SourceCommit\0\0" + commit + "\0").encode("utf-16-le")
+    resource = (f"ProductVersion\0\0{version} (0123456789ab)\0SourceCommit\0\0{commit}\0").encode("utf-16-le")
     return bytes(header) + resource + b"ZerkaExtension.dll.debug\0"
 
 
@@ -84,7 +84,7 @@ def renamed(old, new):
 
 with tempfile.TemporaryDirectory() as temp:
     temp = pathlib.Path(temp)
-    for relative, text in [("Include/ZerkaExtension.mqh", "// include\n"), ("Scripts/ZerkaFirst.mq5", "// first\n"),
+    for relative, text in [("Include/ZerkaExtension.mqh", '#define ZERKA_INCLUDE_VERSION     "2.027"\n'), ("Scripts/ZerkaFirst.mq5", "// first\n"),
                            ("Indicators/ZerkaNote.mq5", "// note\n"), ("Experts/ZerkaEditor.mq5", "// editor\n"),
                            ("Scripts/.hidden.mq5", "// an editor's backup\n")]:
         (temp / "mql" / relative).parent.mkdir(parents=True, exist_ok=True)
@@ -134,6 +134,8 @@ with tempfile.TemporaryDirectory() as temp:
          "MQL4: the DLL does not name its debug file"),
         ("another commit", lambda: build(temp, "f.zip", dll32=fake_pe(0x014C, 0x10B, STRIPPED, "f" * 40)),
          f"MQL4: the DLL's version resource names commit {'f' * 40}"),
+        ("include of another version", lambda: build(temp, "f.zip", dll64=fake_pe(0x8664, 0x20B, STRIPPED, version="2.028")),
+         "MQL5: the include is written for 2.027, the DLL is 2.028"),
         ("a sample missing", lambda: build(temp, "f.zip", edit=without("MQL5/Scripts/ZerkaFirst.mq5")),
          "MQL5/Scripts/ZerkaFirst.mq5: missing"),
         ("an .mq5 under MQL4", lambda: build(temp, "f.zip", edit=renamed("MQL4/Indicators/ZerkaNote.mq4",
