@@ -14,8 +14,8 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 INSTALL = ROOT / "tools" / "install"
 SAMPLES = sorted(p.stem for p in (ROOT / "mql" / "Scripts").glob("*.mq5"))
-INDICATORS = sorted(p.stem for p in (ROOT / "mql" / "Indicators").glob("*.mq5"))
-EXPERTS = sorted(p.stem for p in (ROOT / "mql" / "Experts").glob("*.mq5"))
+sys.path.insert(0, str(ROOT / "tools"))
+import package_archive  # noqa: E402
 
 failures = 0
 
@@ -28,11 +28,10 @@ def expect(condition, what):
 
 
 def installed(language, extension):
-    """Paths below MQL4 or MQL5 that an install puts there."""
-    return (["Libraries/ZerkaExtension.dll", "Include/ZerkaExtension.mqh"]
-            + [f"Scripts/{name}.{extension}" for name in SAMPLES]
-            + [f"Indicators/{name}.{extension}" for name in INDICATORS]
-            + [f"Experts/{name}.{extension}" for name in EXPERTS])
+    """Paths below MQL4 or MQL5 that an install puts there: the DLL and every
+    file of mql/, laid out as in the archive."""
+    return (["Libraries/ZerkaExtension.dll"]
+            + [package_archive.placed_name(p, extension) for p in package_archive.mql_files(ROOT / "mql")])
 
 
 def tree(folder):
@@ -181,8 +180,6 @@ with tempfile.TemporaryDirectory() as temp:
     expect(made == [], f"a built DLL is not built again: {made}")
 
     # From an archive made by tools/package: its MQL4 tree as it is, after its sums are checked.
-    sys.path.insert(0, str(ROOT / "tools"))
-    import package_archive
     archive_dlls = {"dll32": temp / "archive32.dll", "dll64": temp / "archive64.dll"}
     archive_dlls["dll32"].write_bytes(b"32-bit DLL from the archive")
     archive_dlls["dll64"].write_bytes(b"64-bit DLL from the archive")
