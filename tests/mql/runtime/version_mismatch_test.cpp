@@ -62,6 +62,12 @@ protected:
                                   L"\\Include\\ZerkaExtension.mqh from one ZerkaExtension archive");
     }
     const mql::Terminal& terminal() const { return mql::TheTerminal(); }
+    // The journal's lines, for a failure's message: it may be empty.
+    std::string Journal() const {
+        std::wstring lines;
+        for (const std::wstring& line : terminal().journal) lines += L"\n  " + line;
+        return zerka::e2e::Utf8(lines.empty() ? L"(nothing printed)" : lines);
+    }
     OtherVersionDll other;
 };
 
@@ -87,12 +93,12 @@ TEST_F(MqlVersionMismatch, TheIncludeCallsOnlyADllOfItsMajorVersionAndNoOlderMin
             if (row.suits) {
                 EXPECT_EQ(client, 0) << "the first command opens the client";
                 EXPECT_EQ(other.CommandsReceived(), 1);
-                EXPECT_TRUE(terminal().journal.empty()) << zerka::e2e::Utf8(terminal().journal.front());
+                EXPECT_TRUE(terminal().journal.empty()) << Journal();
             } else {
                 EXPECT_EQ(client, -1);
                 EXPECT_EQ(include_under_test::ZerkaClient(), -1) << "refused for as long as the program runs";
                 EXPECT_EQ(other.CommandsReceived(), 0) << "no command is sent to a DLL that reads other arguments";
-                EXPECT_TRUE(Refused(row.printed)) << zerka::e2e::Utf8(terminal().journal.front());
+                EXPECT_TRUE(Refused(row.printed)) << Journal();
                 EXPECT_EQ(terminal().journal.size(), 1u) << "said once";
             }
         });
@@ -121,8 +127,7 @@ TEST_F(MqlVersionMismatch, TheSamplesStopBeforeTheirFirstCommand) {
         mql::TheTerminal().journal.clear();
         mql::test::RunHandler(program.name, [&] { EXPECT_TRUE(program.run()) << "the program went on"; });
         EXPECT_EQ(other.CommandsReceived(), 0);
-        EXPECT_TRUE(Refused(L"1.999")) << zerka::e2e::Utf8(terminal().journal.empty() ? L""
-                                                                                      : terminal().journal.front());
+        EXPECT_TRUE(Refused(L"1.999")) << Journal();
     }
 }
 
