@@ -666,12 +666,67 @@ int ZerkaOpen()
 
 int zerkaProgramClient = -1;
 
+// The DLL version this include was written for. A DLL of the same major
+// version and a later minor one reads everything it sends; an older DLL
+// ignores what it does not know, another major version reads other arguments.
+#define ZERKA_INCLUDE_VERSION     "2.027"
+
+// "M.mmm" as M * 1000 + mmm; -1 for any other text.
+int ZerkaVersionNumber(string version)
+  {
+   int dot = StringFind(version, ".");
+   if(dot < 1 || StringLen(version) != dot + 4)
+      return -1;
+   int number = 0;
+   for(int i = 0; i < StringLen(version); i++)
+     {
+      if(i == dot)
+         continue;
+      int digit = StringGetCharacter(version, i) - '0';
+      if(digit < 0 || digit > 9)
+         return -1;
+      number = number * 10 + digit;
+     }
+   return number;
+  }
+
+// 0 before the first use; 1 when the DLL suits this include; -1 when it does not.
+int zerkaDllSuits = 0;
+
 // The program's client, opened at the first call and reused for as long as
-// the program runs; -1 when the DLL opens none. A program's global
-// variables are its only store that ends with it: the terminal's global
-// variables outlive the DLL, and with it the handles it gave.
+// the program runs; -1 when the DLL opens none, or when the DLL is not one
+// this include can call: then no command is sent, and the journal says which
+// versions met and what to reinstall. A program's global variables are its
+// only store that ends with it: the terminal's global variables outlive the
+// DLL, and with it the handles it gave.
 int ZerkaClient()
   {
+   if(zerkaDllSuits == 0)
+     {
+      string dll;
+      StringInit(dll, 16, 0);
+      if(QuonExtension_GetVersion(dll, 16) < 0)
+         dll = "";
+      int wanted = ZerkaVersionNumber(ZERKA_INCLUDE_VERSION);
+      int found = ZerkaVersionNumber(dll);
+      zerkaDllSuits = (found >= wanted && found / 1000 == wanted / 1000) ? 1 : -1;
+      if(zerkaDllSuits < 0)
+        {
+#ifdef __MQL5__
+         string folder = "MQL5";
+#else
+         string folder = "MQL4";
+#endif
+         if(dll == "")
+            dll = "of no version";
+         Print("ZerkaExtension.mqh ", ZERKA_INCLUDE_VERSION, " does not suit ZerkaExtension.dll ", dll,
+               ": it needs the DLL ", ZERKA_INCLUDE_VERSION, " or a later ", wanted / 1000, ".x. Reinstall ",
+               folder, "\\Libraries\\ZerkaExtension.dll and ", folder,
+               "\\Include\\ZerkaExtension.mqh from one ZerkaExtension archive, then compile this program again.");
+        }
+     }
+   if(zerkaDllSuits < 0)
+      return -1;
    if(zerkaProgramClient < 0)
       zerkaProgramClient = ZerkaOpen();
    if(zerkaProgramClient < 0)

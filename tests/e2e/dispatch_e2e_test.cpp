@@ -1,7 +1,9 @@
 #include "dll_test.h"
 #include "message_box_watcher.h"
+#include "test_text.h"
 
 #include <array>
+#include <regex>
 #include <vector>
 
 namespace zerka::e2e {
@@ -158,6 +160,10 @@ TEST_F(Dispatch, CarriesVersionResource) {
     EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(27, 2));
     EXPECT_EQ(VersionValue(info, L"ProductName"), L"ZerkaExtension");
     EXPECT_EQ(VersionValue(info, L"FileVersion"), L"2.27.0.0");
+    // Which build it is: the version callers read, and the commit.
+    const std::wstring commit = VersionValue(info, L"SourceCommit");
+    EXPECT_TRUE(std::regex_match(commit, std::wregex(L"[0-9a-f]{40}( with uncommitted changes)?"))) << Utf8(commit);
+    EXPECT_EQ(VersionValue(info, L"ProductVersion"), L"2.027 (" + commit.substr(0, 12) + L")");
 }
 
 }  // namespace

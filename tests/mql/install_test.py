@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tools/install against fake terminal data folders under a fake Wine prefix:
 the DLL by the MQL4 or MQL5 folder, the dry run, the choice from the list,
-files the user changed, and the DLL built when a fresh clone has none."""
+files the user changed, the DLL built when a fresh clone has none, and an
+install from the archive tools/package makes."""
 import os
 import pathlib
 import shutil
@@ -13,8 +14,8 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 INSTALL = ROOT / "tools" / "install"
 SAMPLES = sorted(p.stem for p in (ROOT / "mql" / "Scripts").glob("*.mq5"))
-INDICATORS = sorted(p.stem for p in (ROOT / "mql" / "Indicators").glob("*.mq5"))
-EXPERTS = sorted(p.stem for p in (ROOT / "mql" / "Experts").glob("*.mq5"))
+sys.path.insert(0, str(ROOT / "tools"))
+import package_archive  # noqa: E402
 
 failures = 0
 
@@ -27,11 +28,10 @@ def expect(condition, what):
 
 
 def installed(language, extension):
-    """Paths below MQL4 or MQL5 that an install puts there."""
-    return (["Libraries/ZerkaExtension.dll", "Include/ZerkaExtension.mqh"]
-            + [f"Scripts/{name}.{extension}" for name in SAMPLES]
-            + [f"Indicators/{name}.{extension}" for name in INDICATORS]
-            + [f"Experts/{name}.{extension}" for name in EXPERTS])
+    """Paths below MQL4 or MQL5 that an install puts there: the DLL and every
+    file of mql/, laid out as in the archive."""
+    return (["Libraries/ZerkaExtension.dll"]
+            + [package_archive.placed_name(p, extension) for p in package_archive.mql_files(ROOT / "mql")])
 
 
 def tree(folder):
@@ -154,8 +154,12 @@ with tempfile.TemporaryDirectory() as temp:
 
     before = tree(prefix)
     result, made = run_clone("--dry-run", fresh)
-    expect(result.returncode != 0 and "an install builds it first (preset win64)" in result.stderr,
-           f"dry run in a fresh clone: {result.returncode} {result.stderr}")
+    expect(result.returncode == 0, f"dry run in a fresh clone exits 0: {result.returncode} {result.stderr}")
+    expect("would build" in result.stdout and "(preset win64, as tools/demo does)" in result.stdout
+           and f"would copy  {fresh / 'MQL5/Libraries/ZerkaExtension.dll'} (once built)" in result.stdout,
+           f"it says it would build the DLL, then copy it:\n{result.stdout}")
+    for path in installed("MQL5", "mq5")[1:]:
+        expect(f"would copy  {fresh / 'MQL5' / path} (new)" in result.stdout, f"fresh dry run names {path}")
     expect(made == [] and tree(prefix) == before, f"the dry run builds and copies nothing: {made}")
 
     result, made = run_clone(fresh, extra={"FAIL_BUILD": "1"})
@@ -174,5 +178,35 @@ with tempfile.TemporaryDirectory() as temp:
     expect(all((fresh / "MQL5" / p).is_file() for p in installed("MQL5", "mq5")), "with the include and programs")
     result, made = run_clone(fresh)
     expect(made == [], f"a built DLL is not built again: {made}")
+
+    # From an archive made by tools/package: its MQL4 tree as it is, after its sums are checked.
+    archive_dlls = {"dll32": temp / "archive32.dll", "dll64": temp / "archive64.dll"}
+    archive_dlls["dll32"].write_bytes(b"32-bit DLL from the archive")
+    archive_dlls["dll64"].write_bytes(b"64-bit DLL from the archive")
+    files = package_archive.entries(ROOT / "mql", archive_dlls, b"readme\r\n")
+    archive = temp / "ZerkaExtension-2.027.zip"
+    package_archive.write_zip(files, archive, 1798957942)
+    from_archive = terminals / "A9B8C7"
+    (from_archive / "MQL4").mkdir(parents=True)
+    result = run("--from", archive, from_archive, extra={"ZERKA_WIN32_DLL": str(temp / "not-built.dll")})
+    expect(result.returncode == 0, f"install from the archive exits 0: {result.stderr}")
+    mql4 = sorted(path[len("MQL4/"):] for path, _ in files if path.startswith("MQL4/"))
+    expect(tree(from_archive) == sorted(f"MQL4/{p}" for p in mql4 + ["Libraries/ZerkaExtension.installed"]),
+           f"MQL4 holds the archive's MQL4 tree: {tree(from_archive)}")
+    expect((from_archive / "MQL4/Libraries/ZerkaExtension.dll").read_bytes() == b"32-bit DLL from the archive",
+           "the archive's 32-bit DLL, not this tree's")
+    result = run("--from", archive, from_archive)
+    expect(result.stdout.count("up to date") == len(mql4), f"a second install from it changes nothing:\n{result.stdout}")
+
+    # A damaged download, or a file that is no archive, is refused before anything is copied.
+    damaged = temp / "damaged.zip"
+    package_archive.write_zip([(p, b"changed" if p.endswith(".dll") else d) for p, d in files], damaged, 1798957942)
+    (temp / "not-a-zip.zip").write_text("html error page")
+    for name, source, message in [("damaged", damaged, "does not match its SHA256SUMS"),
+                                  ("no archive", temp / "not-a-zip.zip", "is not an archive made by tools/package")]:
+        before = tree(prefix)
+        result = run("--from", source, mt5)
+        expect(result.returncode != 0 and message in result.stderr, f"{name}: {result.returncode} {result.stderr}")
+        expect(tree(prefix) == before, f"{name}: nothing copied")
 
 sys.exit(1 if failures else 0)
