@@ -7,6 +7,7 @@
 #include "dll_test.h"
 #include "hardening_documents.h"
 #include "message_box_watcher.h"
+#include "shown_note_window.h"
 #include "terminal_standin.h"
 
 #include <algorithm>
@@ -365,7 +366,7 @@ public:
     NoteWindowWatcher()
         : thread_([this] {
               while (!stop_) {
-                  EnumWindows(Look, reinterpret_cast<LPARAM>(this));
+                  Look();
                   SwitchToThread();
               }
           }) {}
@@ -383,22 +384,16 @@ public:
     }
 
 private:
-    static BOOL CALLBACK Look(HWND window, LPARAM self) {
-        DWORD process = 0;
-        GetWindowThreadProcessId(window, &process);
-        wchar_t kind[64] = L"";
-        GetClassNameW(window, kind, 64);
-        if (process != GetCurrentProcessId() || std::wstring(kind).rfind(L"ZerkaNote", 0) != 0) return TRUE;
-        if (!IsWindowVisible(window)) return TRUE;
+    void Look() {
+        HWND window = FindShownNoteWindow();
+        if (!window) return;
         RECT at{};
         GetWindowRect(window, &at);
-        auto& watcher = *reinterpret_cast<NoteWindowWatcher*>(self);
-        std::lock_guard<std::mutex> lock(watcher.mutex_);
-        if (watcher.seen_.size() < kFailuresKept) {
-            watcher.seen_.push_back("(" + std::to_string(at.left) + "," + std::to_string(at.top) + ")-(" +
-                                    std::to_string(at.right) + "," + std::to_string(at.bottom) + ")");
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (seen_.size() < kFailuresKept) {
+            seen_.push_back("(" + std::to_string(at.left) + "," + std::to_string(at.top) + ")-(" +
+                            std::to_string(at.right) + "," + std::to_string(at.bottom) + ")");
         }
-        return TRUE;
     }
 
     std::atomic<bool> stop_{false};
