@@ -5,8 +5,9 @@
 // check beside either:
 //   raw     - the input's bytes tiled, as rows of 1, 3 or 4 bytes a pixel;
 //   rows    - a picture drawn from the input (runs, shifted rows, gradients,
-//             noise, sparse edits) in each pixel form, its strips filtered
-//             as the input says, through the writer's own strip encoder;
+//             noise, sparse edits) in each pixel form (palettes of 1, 2, 4
+//             and 8 bits an index too), its strips filtered as the input
+//             says, through the writer's own strip encoder;
 //   skewed  - one block of literals and matches whose counts grow like the
 //             Fibonacci numbers: the deepest codes for their total.
 
@@ -80,7 +81,8 @@ void Raw(Input& in) {
     std::vector<uint8_t> bytes(total);
     for (size_t i = 0; i < total; ++i) bytes[i] = in.Rest()[i % in.RestSize()];
 
-    RowMatchDeflater deflater(rowBytes, pixel);
+    RowMatchDeflater deflater(rowBytes, pixel,
+                              sizing & 1 ? RowMatchDeflater::kPaletteEffort : RowMatchDeflater::kUsualEffort);
     const size_t stripBytes = rowsPerStrip * rowBytes;
     std::vector<uint8_t> stream, piece, dictionary;
     for (size_t start = 0; start == 0 || start < total; start += stripBytes) {
@@ -132,7 +134,7 @@ Image Draw(Input& in) {
 void Rows(Input& in) {
     const uint32_t form = in.Byte();
     const uint32_t strips = 1 + in.Byte() % 8;
-    const uint32_t filterBits = in.Byte();
+    const uint32_t filterBits = in.Word();
     const Image picture = Draw(in);
     zerka::concurrency::StartedThreads noThreads;
     const PixelFormat format = form % 3 == 0   ? SmallestPixelFormat(picture, noThreads, 1)
@@ -145,7 +147,9 @@ void Rows(Input& in) {
 
     std::vector<StripFilter> filters;
     for (int32_t strip = 0; strip < plan.count; ++strip) {
-        filters.push_back((filterBits >> (strip % 8)) & 1 ? StripFilter::Adaptive : StripFilter::None);
+        static constexpr StripFilter kFilters[] = {StripFilter::None, StripFilter::Adaptive, StripFilter::Up,
+                                                   StripFilter::None};
+        filters.push_back(kFilters[filterBits >> (2 * (strip % 8)) & 3]);
     }
     const FilterOf filterOf = [&filters](int32_t strip) { return filters[static_cast<size_t>(strip)]; };
     StripEncoder encoder(picture, format, plan);

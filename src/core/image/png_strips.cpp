@@ -11,6 +11,9 @@ constexpr size_t kWindowBytes = 32768;
 // The trial deflate sees no dictionary, which favours filtered rows a little:
 // they must come out this much smaller to be chosen.
 constexpr size_t kFilteredMustWinByPercent = 3;
+// Up on palette rows wins the trial by more than it wins in the strip, where
+// the dictionary gives unfiltered rows the rows above: it must win by more.
+constexpr size_t kUpMustWinByPercent = 15;
 // The trial block's share of the strip's rows.
 constexpr int32_t kSampleRowsDivisor = 8;
 // At namespace scope, made when the module loads: a local static would be made
@@ -29,11 +32,16 @@ const DeflateEffort& EffortFor(StripFilter filter) {
     return filter == StripFilter::None ? kUnfilteredEffort : kFilteredEffort;
 }
 
+MatchEffort EffortFor(const PixelFormat& format) {
+    if (format.Type() != ColourType::Palette) return RowMatchDeflater::kUsualEffort;
+    return format.BitDepth() < 8 ? RowMatchDeflater::kPackedPaletteEffort : RowMatchDeflater::kPaletteEffort;
+}
+
 }  // namespace
 
 StripPlan PlanStrips(const Image& picture, const PixelFormat& format) {
     StripPlan plan;
-    plan.rowBytes = static_cast<size_t>(picture.Width()) * format.BytesPerPixel() + 1;
+    plan.rowBytes = format.RowBytes(static_cast<size_t>(picture.Width())) + 1;
     plan.rowsPerStrip = static_cast<int32_t>(std::max<size_t>(1, kStripBytes / plan.rowBytes));
     plan.height = picture.Height();
     plan.count = static_cast<int32_t>((int64_t{plan.height} + plan.rowsPerStrip - 1) / plan.rowsPerStrip);
@@ -44,7 +52,7 @@ StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, cons
     : plan_(plan),
       palette_(format.Type() == ColourType::Palette),
       filterer_(picture, format),
-      deflater_(plan.rowBytes, format.BytesPerPixel()) {}
+      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format)) {}
 
 StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {
     FillDictionary(strip, filterOf);
@@ -59,23 +67,25 @@ StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const Filter
 }
 
 // Unfiltered rows win on charts whose rows repeat each other's shapes,
-// filtered ones where rows repeat whole.
+// filtered ones where rows repeat whole. Palette indices differ by amounts
+// that mean nothing, so their rows try Up alone: it wins where rows repeat
+// with a few changes (candles, grid lines), and leaves unchanged bytes 0.
 StripFilter StripEncoder::ChooseFilter(int32_t strip) {
-    if (palette_) return StripFilter::None;
     const int32_t count = plan_.Rows(strip);
     const int32_t sampleRows = std::max<int32_t>(1, count / kSampleRowsDivisor);
     const int32_t first = plan_.First(strip) + (count - sampleRows) / 2;
     const size_t sampleBytes = static_cast<size_t>(sampleRows) * plan_.rowBytes;
 
     size_t sizes[2] = {0, 0};
-    const StripFilter candidates[2] = {StripFilter::None, StripFilter::Adaptive};
+    const StripFilter candidates[2] = {StripFilter::None, palette_ ? StripFilter::Up : StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {
         rows_.resize(sampleBytes);
         filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
         trialDeflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
         sizes[c] = scratch_.size();
     }
-    return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? StripFilter::Adaptive : StripFilter::None;
+    const size_t margin = palette_ ? kUpMustWinByPercent : kFilteredMustWinByPercent;
+    return sizes[1] * 100 < sizes[0] * (100 - margin) ? candidates[1] : StripFilter::None;
 }
 
 // The decoder sees the filtered bytes before the strip as its window, so the

@@ -47,9 +47,9 @@ class StripEncoder {
 public:
     StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan);
 
-    // Deflates a block of rows from the middle of the strip both ways and
-    // keeps the filter that came out smaller. Palette indices are not
-    // filtered: their differences mean nothing.
+    // Deflates a block of rows from the middle of the strip unfiltered and
+    // filtered (Up for palette indices, whose other differences mean
+    // nothing) and keeps the form that came out smaller.
     StripFilter ChooseFilter(int32_t strip);
     // The strip filtered with `filter`, its dictionary filtered as
     // `filterOf` says for the strips before it.

@@ -15,9 +15,6 @@ constexpr size_t kWindow = 32768;
 // Chain candidates must give at least this many bytes: three-byte matches
 // far back cost more than the literals.
 constexpr uint32_t kShortestChainMatch = 4;
-constexpr int kChainDepth = 16;
-// A match at least this long is taken without looking one byte further.
-constexpr uint32_t kLazyLimit = 32;
 constexpr int kHashBits = 15;
 constexpr size_t kSymbolsPerBlock = 16384;
 
@@ -45,8 +42,8 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 
 }  // namespace
 
-RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel)
-    : head_(size_t{1} << kHashBits), previous_(kWindow) {
+RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort)
+    : effort_(effort), head_(size_t{1} << kHashBits), previous_(kWindow) {
     // The pixel before, then the two rows above, straight and shifted by one
     // or two pixels either way: the nearest first, as ties keep the first.
     // On pictures a pixel or two wide some lie before the start: never reached.
@@ -88,7 +85,7 @@ RowMatchDeflater::Match RowMatchDeflater::BestMatch(size_t position) const {
     }
     if (window_.size() - position < 4) return best;
     int32_t candidate = head_[HashAt(here)];
-    for (int depth = 0; depth < kChainDepth && candidate >= 0; ++depth) {
+    for (int depth = 0; depth < effort_.chainDepth && candidate >= 0; ++depth) {
         const size_t distance = position - static_cast<size_t>(candidate);
         if (distance == 0 || distance > reach) break;
         consider(distance, kShortestChainMatch);
@@ -126,7 +123,7 @@ void RowMatchDeflater::Parse(size_t start, bool last, deflate::BitWriter& bits) 
     size_t p = start;
     Match current = p < end ? BestMatch(p) : Match{};
     while (p < end) {
-        if (current.length >= kShortestMatch && current.length < kLazyLimit && p + 1 < end) {
+        if (current.length >= kShortestMatch && current.length < effort_.lazyLimit && p + 1 < end) {
             insertUpTo(p, p + 1);
             const Match next = BestMatch(p + 1);
             if (next.length > current.length) {
