@@ -8,11 +8,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using zerka::image::EncodePng;
@@ -232,6 +234,51 @@ TEST(PngWriter, AdaptsItsThreadsToTheProcessorsTheWorkersReport) {
         options.workers = &workers;
         EXPECT_EQ(EncodePng(picture, options), oneThread);
         EXPECT_EQ(workers.mostHelpers, c.helpers);
+    }
+}
+
+// Workers whose threads all start at once, so that each takes one of the
+// first pieces of work: as many threads as bands share the bands out.
+class StartingTogether final : public zerka::concurrency::Workers {
+public:
+    void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) override {
+        std::atomic<int> waiting{count + 1};
+        const auto together = [&waiting](const std::function<void()>& body) {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            body();
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) threads.emplace_back([&] { together(task); });
+        together(local);
+        for (std::thread& thread : threads) thread.join();
+    }
+    int Processors() const override { return 8; }
+};
+
+// Each band of rows has few enough colours for a palette, and each thread
+// sees too few to fill one, but all the bands together have too many: the
+// threads' counts joined must say so, as one thread's count does.
+TEST(PngWriter, ColoursOfSeveralThreadsTogetherCanBeTooManyForAPalette) {
+    constexpr int32_t kWidth = 1024, kBandRows = 64, kBands = 8;  // 64 K pixels a band
+    constexpr uint32_t kColoursPerBand = 60;
+    Image picture(kWidth, kBandRows * kBands);
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t colour = uint32_t(y / kBandRows) * kColoursPerBand + uint32_t(x + y) % kColoursPerBand;
+            picture.At(x, y) = 0xFF000000u | colour * 0x010305u;
+        }
+    }
+    const std::vector<uint8_t> oneThread = EncodePng(picture, PngOptions{1});
+    ASSERT_EQ(ColourTypeOf(oneThread), 2) << "RGB: 480 colours";
+    StartingTogether workers;
+    for (const int threads : {2, 4, 8}) {
+        for (int round = 0; round < 5; ++round) {
+            PngOptions options;
+            options.threads = threads;
+            options.workers = &workers;
+            ASSERT_EQ(EncodePng(picture, options), oneThread) << threads << " threads, round " << round;
+        }
     }
 }
 
