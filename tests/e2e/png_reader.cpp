@@ -47,6 +47,7 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
     DecodedPng png;
     std::vector<uint8_t> compressed;
     std::vector<uint32_t> palette;
+    int bitDepth = 8;
     bool sawHeader = false, sawEnd = false;
     for (size_t at = 8; at < bytes.size() && !sawEnd;) {
         if (bytes.size() - at < 12) return Failure("truncated chunk");
@@ -62,9 +63,13 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
             png.width = static_cast<int>(BigEndian(data));
             png.height = static_cast<int>(BigEndian(data + 4));
             png.colourType = data[9];
-            if (data[8] != 8) return Failure("bit depth is not 8");
+            bitDepth = data[8];
             if (png.colourType != 2 && png.colourType != 3 && png.colourType != 6) {
                 return Failure("colour type is not RGB, palette or RGBA");
+            }
+            const bool packed = bitDepth == 1 || bitDepth == 2 || bitDepth == 4;
+            if (bitDepth != 8 && !(packed && png.colourType == 3)) {
+                return Failure("bit depth is not 8, nor 1, 2 or 4 for a palette");
             }
             if (data[12] != 0) return Failure("interlaced");
             sawHeader = true;
@@ -88,8 +93,9 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
     if (png.width <= 0 || png.height <= 0) return Failure("empty picture");
     if (png.colourType == 3 && palette.empty()) return Failure("palette picture without PLTE");
 
+    // Filters work on bytes, a pixel's or (packed indices) one byte apart.
     const size_t channels = png.colourType == 6 ? 4 : png.colourType == 3 ? 1 : 3;
-    const size_t stride = channels * png.width;
+    const size_t stride = (channels * png.width * bitDepth + 7) / 8;
     std::vector<uint8_t> raw((stride + 1) * png.height);
     if (!Inflate(compressed, raw)) return Failure("image data does not inflate to the picture's size");
 
@@ -114,12 +120,16 @@ DecodedPng DecodePng(const std::vector<uint8_t>& bytes) {
             row[i] = static_cast<uint8_t>(line[1 + i] + predicted);
         }
         for (int x = 0; x < png.width; ++x) {
-            const uint8_t* p = &row[x * channels];
             if (channels == 1) {
-                if (*p >= palette.size()) return Failure("palette index out of range");
-                png.pixels[static_cast<size_t>(y) * png.width + x] = palette[*p];
+                // The leftmost pixel in the highest bits.
+                const size_t bit = static_cast<size_t>(x) * bitDepth;
+                const uint8_t index =
+                    static_cast<uint8_t>(row[bit / 8] >> (8 - bitDepth - bit % 8) & ((1 << bitDepth) - 1));
+                if (index >= palette.size()) return Failure("palette index out of range");
+                png.pixels[static_cast<size_t>(y) * png.width + x] = palette[index];
                 continue;
             }
+            const uint8_t* p = &row[x * channels];
             const uint32_t alpha = channels == 4 ? p[3] : 0xFF;
             png.pixels[static_cast<size_t>(y) * png.width + x] =
                 (alpha << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];

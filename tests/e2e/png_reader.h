@@ -1,7 +1,8 @@
 #pragma once
 // A PNG decoder of the tests' own, over zlib, so the pictures the DLL writes are
 // checked by code that shares nothing with the writer. It reads 8-bit RGB and
-// RGBA without interlacing and checks every chunk's CRC.
+// RGBA and palettes of 1, 2, 4 or 8 bits an index, without interlacing, and
+// checks every chunk's CRC.
 
 #include <cstdint>
 #include <string>
