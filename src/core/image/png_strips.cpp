@@ -8,29 +8,16 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
-// The trial deflate sees no dictionary, which favours filtered rows a little:
-// they must come out this much smaller to be chosen.
-constexpr size_t kFilteredMustWinByPercent = 3;
-// Up on palette rows wins the trial by more than it wins in the strip, where
-// the dictionary gives unfiltered rows the rows above: it must win by more.
-constexpr size_t kUpMustWinByPercent = 15;
+// The trial deflate sees no dictionary, which favours filtered rows: in the
+// strip the unfiltered ones find the rows above the sample too. Filtered rows
+// must come out this much smaller to be chosen.
+constexpr size_t kFilteredMustWinByPercent = 8;
 // The trial block's share of the strip's rows.
 constexpr int32_t kSampleRowsDivisor = 8;
 // At namespace scope, made when the module loads: a local static would be made
 // under a guard on first use, and workers meeting at that guard leave a handle
 // behind at each unload of the DLL under MinGW.
 const std::vector<uint8_t> kNoDictionary;
-
-// The trials are deflated by zlib, whose verdict between the two forms the
-// strip's own encoder follows closely. Unfiltered chart rows find their
-// matches a row or more back, behind many nearer candidates: a longer chain
-// pays off there.
-constexpr DeflateEffort kUnfilteredEffort{8, 32, 258, 256};
-constexpr DeflateEffort kFilteredEffort{8, 32, 258, 128};
-
-const DeflateEffort& EffortFor(StripFilter filter) {
-    return filter == StripFilter::None ? kUnfilteredEffort : kFilteredEffort;
-}
 
 MatchEffort EffortFor(const PixelFormat& format) {
     if (format.Type() != ColourType::Palette) return RowMatchDeflater::kUsualEffort;
@@ -81,11 +68,10 @@ StripFilter StripEncoder::ChooseFilter(int32_t strip) {
     for (int c = 0; c < 2; ++c) {
         rows_.resize(sampleBytes);
         filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
-        trialDeflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
+        deflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, scratch_);
         sizes[c] = scratch_.size();
     }
-    const size_t margin = palette_ ? kUpMustWinByPercent : kFilteredMustWinByPercent;
-    return sizes[1] * 100 < sizes[0] * (100 - margin) ? candidates[1] : StripFilter::None;
+    return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? candidates[1] : StripFilter::None;
 }
 
 // The decoder sees the filtered bytes before the strip as its window, so the
