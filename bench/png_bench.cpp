@@ -5,7 +5,9 @@
 // grid of three charts with an empty cell. The writer draws its threads from
 // the system's thread pool, as the DLL does. Both encoders run in the same
 // process; each figure is the median of several rounds. The writer's output
-// is also read back by GDI+ pixel for pixel.
+// is also read back by GDI+ pixel for pixel. With a folder as its argument it
+// also leaves the writer's files there, for tools/bench to compare with what
+// a PNG optimiser makes of them.
 
 #include "bench_timing.h"
 #include "candle_chart.h"
@@ -16,6 +18,7 @@
 #include "platform/win32/win32_pool_workers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +45,22 @@ constexpr double kSizeTarget = 0.90;
 constexpr size_t kMostPaletteColours = 256;
 
 zerka::win32::Win32PoolWorkers poolWorkers;
+// Where the writer's files go; empty: nowhere.
+std::string outputFolder;
+int pictureNumber = 0;
+
+void Keep(const char* name, const std::vector<uint8_t>& png) {
+    ++pictureNumber;
+    if (outputFolder.empty()) return;
+    std::string file = outputFolder + "/" + std::to_string(pictureNumber) + "-";
+    for (const char* c = name; *c; ++c) file += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '-';
+    file += ".png";
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out || std::fwrite(png.data(), 1, png.size(), out) != png.size() || std::fclose(out) != 0) {
+        std::fprintf(stderr, "could not write %s\n", file.c_str());
+        std::exit(1);
+    }
+}
 
 // Distinct 0xAARRGGBB values, counted up to `limit` + 1.
 size_t ColourCount(const Image& picture, size_t limit) {
@@ -375,12 +394,14 @@ bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
     std::printf("  1 thread: time ratio %.2f (target <= %.2f), size ratio %.2f (target <= %.2f)\n",
                 singleTime / referenceTime, kOneThreadTimeTarget, double(single.size()) / referenceSize, sizeTarget);
     std::printf("  GDI+ reads the writer's output back pixel-exactly: %s\n", exact ? "yes" : "NO");
+    Keep(name, parallel);
     return exact;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) outputFolder = argv[1];
     const zerka::win32::GdiplusSession gdiplus;
     bool exact = true;
     {

@@ -1,6 +1,6 @@
-// Every form the PNG writer chooses (palette with and without alpha entries,
-// RGB, RGBA) read back by GDI+ as the terminal's users' tools read it: each
-// pixel must come back exactly.
+// Every form the PNG writer chooses (palette of 1, 2, 4 or 8 bits an index,
+// with and without alpha entries, its strips unfiltered or Up; RGB, RGBA) read back by GDI+ as the terminal's users'
+// tools read it: each pixel must come back exactly.
 
 #include "core/image/png_writer.h"
 #include "platform/win32/win32_gdiplus.h"
@@ -17,6 +17,7 @@ namespace {
 
 using zerka::image::Image;
 using zerka::testing::Colours;
+using zerka::testing::RowsRepeatingAbove;
 
 // GDI+ gives fully transparent pixels no colour of their own.
 uint32_t Comparable(uint32_t argb) { return (argb >> 24) == 0 ? 0 : argb; }
@@ -57,17 +58,22 @@ TEST(PngForms, GdiplusDecodesEveryFormPixelExactly) {
         const char* name;
         Image picture;
         uint8_t colourType;
+        uint8_t bitDepth;
     };
     Image cells(641, 301);
     const Image chart = Colours(641, 150, 77, false);
     for (int32_t y = 0; y < chart.Height(); ++y) std::memcpy(cells.Row(y), chart.Row(y), 641 * 4);
     const Case cases[] = {
-        {"1x1 translucent", Image(1, 1, 0x80FF0102u), 3},
-        {"odd 257x9 of 256 colours with alpha", Colours(257, 9, 256, true), 3},
-        {"chart over transparent cells", cells, 3},
-        {"1x2000 of 5 colours", Colours(1, 2000, 5, false), 3},
-        {"odd 301x211 of 257 opaque colours", Colours(301, 211, 257, false), 2},
-        {"odd 301x211 of 257 colours with alpha", Colours(301, 211, 257, true), 6},
+        {"1x1 translucent", Image(1, 1, 0x80FF0102u), 3, 1},
+        {"odd 333x17 of 2 colours with alpha", Colours(333, 17, 2, true), 3, 1},
+        {"odd 335x17 of 4 colours", Colours(335, 17, 4, false), 3, 2},
+        {"odd 333x17 of 16 colours with alpha", Colours(333, 17, 16, true), 3, 4},
+        {"odd 1001x700 of 12 colours, rows repeating: Up", RowsRepeatingAbove(1001, 700, 12), 3, 4},
+        {"odd 257x9 of 256 colours with alpha", Colours(257, 9, 256, true), 3, 8},
+        {"chart over transparent cells", cells, 3, 8},
+        {"1x2000 of 5 colours", Colours(1, 2000, 5, false), 3, 4},
+        {"odd 301x211 of 257 opaque colours", Colours(301, 211, 257, false), 2, 8},
+        {"odd 301x211 of 257 colours with alpha", Colours(301, 211, 257, true), 6, 8},
     };
     zerka::win32::GdiplusSession gdiplus;
     for (const Case& c : cases) {
@@ -80,6 +86,7 @@ TEST(PngForms, GdiplusDecodesEveryFormPixelExactly) {
                 options.reduceColours = reduce;
                 const std::vector<uint8_t> png = zerka::image::EncodePng(c.picture, options);
                 ASSERT_EQ(png.at(25), reduce ? c.colourType : 6);
+                ASSERT_EQ(png.at(24), reduce ? c.bitDepth : 8);
                 const Image decoded = DecodeWithGdiplus(png);
                 ASSERT_EQ(decoded.Width(), c.picture.Width());
                 ASSERT_EQ(decoded.Height(), c.picture.Height());

@@ -12,12 +12,16 @@ using namespace zerka::image::png;
 
 namespace {
 
-// Noise above a flat lower half: strips of both filter kinds, several strips.
-Image NoiseOverFlat(int32_t width, int32_t height) {
-    Image picture(width, height, 0xFF204060u);
+// Noise above a smooth gradient: strips of both filter kinds, several strips.
+Image NoiseOverGradient(int32_t width, int32_t height) {
+    Image picture(width, height);
     std::mt19937 random(3);
-    for (int32_t y = 0; y < height / 2; ++y) {
-        for (int32_t x = 0; x < width; ++x) picture.At(x, y) = random() | 0xFF000000u;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const uint32_t level = static_cast<uint32_t>(x + y) & 0xFF;
+            picture.At(x, y) =
+                y < height / 2 ? random() | 0xFF000000u : 0xFF000000u | level << 16 | (255 - level) << 8 | level / 2;
+        }
     }
     return picture;
 }
@@ -41,7 +45,7 @@ std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& deflated, size_t exp
 // A strip's bytes depend only on the filters, not on which strips the same
 // encoder did before: the workers may take strips in any order.
 TEST(StripEncoder, StripsEncodedInReverseOrderGiveTheSameBytesAndJoinIntoTheRows) {
-    const Image picture = NoiseOverFlat(700, 900);
+    const Image picture = NoiseOverGradient(700, 900);
     const PixelFormat format = PixelFormat::Rgba();
     const StripPlan plan = PlanStrips(picture, format);
     ASSERT_GT(plan.count, 3);
@@ -50,7 +54,7 @@ TEST(StripEncoder, StripsEncodedInReverseOrderGiveTheSameBytesAndJoinIntoTheRows
     std::vector<StripFilter> filters;
     for (int32_t strip = 0; strip < plan.count; ++strip) filters.push_back(forward.ChooseFilter(strip));
     EXPECT_EQ(filters.front(), StripFilter::None) << "noise";
-    EXPECT_EQ(filters.back(), StripFilter::Adaptive) << "flat rows repeat whole";
+    EXPECT_EQ(filters.back(), StripFilter::Adaptive) << "gradient rows differ by steps that filters flatten";
     const FilterOf filterOf = [&filters](int32_t strip) { return filters[static_cast<size_t>(strip)]; };
 
     std::vector<StripResult> inOrder;

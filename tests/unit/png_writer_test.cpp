@@ -8,11 +8,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using zerka::image::EncodePng;
@@ -20,6 +22,7 @@ using zerka::image::Image;
 using zerka::image::PngOptions;
 using zerka::testing::Colours;
 using zerka::testing::DecodeWithLibpng;
+using zerka::testing::RowsRepeatingAbove;
 
 namespace {
 
@@ -125,13 +128,12 @@ Image ChartsAndEmptyCells(int32_t width, int32_t height) {
 }
 
 uint8_t ColourTypeOf(const std::vector<uint8_t>& png) { return png.at(25); }
+uint8_t BitDepthOf(const std::vector<uint8_t>& png) { return png.at(24); }
 
-size_t BytesPerPixelOf(uint8_t colourType) {
-    switch (colourType) {
-        case 3: return 1;
-        case 2: return 3;
-        default: return 4;
-    }
+// The bytes of a filtered row as the file's header describes it.
+size_t RowBytesOf(const std::vector<uint8_t>& png, int32_t width) {
+    const size_t samples = ColourTypeOf(png) == 3 ? 1 : ColourTypeOf(png) == 2 ? 3 : 4;
+    return 1 + (size_t(width) * samples * BitDepthOf(png) + 7) / 8;
 }
 
 struct PictureCase {
@@ -146,6 +148,16 @@ std::vector<PictureCase> EdgePictures() {
     cases.push_back({"1x20000 noise", Noise(1, 20000, 1)});
     cases.push_back({"1x20000 few colours", Colours(1, 20000, 5, false)});
     cases.push_back({"odd 257x3 of 256 colours with alpha", Colours(257, 3, 256, true)});
+    // indices packed 1, 2 and 4 to a byte, rows ending inside a byte
+    cases.push_back({"odd 333x77 of 2 colours with alpha", Colours(333, 77, 2, true)});
+    cases.push_back({"odd 333x77 of 3 colours", Colours(333, 77, 3, false)});
+    cases.push_back({"odd 335x77 of 4 colours with alpha", Colours(335, 77, 4, true)});
+    cases.push_back({"odd 333x77 of 5 colours", Colours(333, 77, 5, false)});
+    cases.push_back({"odd 333x77 of 16 colours with alpha", Colours(333, 77, 16, true)});
+    cases.push_back({"odd 333x77 of 17 colours", Colours(333, 77, 17, false)});
+    cases.push_back({"1x300 of 2 colours", Colours(1, 300, 2, false)});
+    cases.push_back({"3x300 of 4 colours", Colours(3, 300, 4, false)});
+    cases.push_back({"odd 1001x700 of 12 colours, rows repeating", RowsRepeatingAbove(1001, 700, 12)});
     cases.push_back({"odd 301x211 of 257 opaque colours", Colours(301, 211, 257, false)});
     cases.push_back({"odd 301x211 of 257 colours with alpha", Colours(301, 211, 257, true)});
     cases.push_back({"641x480 charts and empty cells", ChartsAndEmptyCells(641, 480)});
@@ -179,8 +191,7 @@ TEST(PngWriter, DecodesToTheSamePixelsWithEveryThreadCount) {
                 EXPECT_EQ(ColourTypeOf(single), 6);
             }
             const Layout layout = ReadLayout(single);
-            const size_t rowBytes = size_t(c.picture.Width()) * BytesPerPixelOf(ColourTypeOf(single)) + 1;
-            EXPECT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
+            EXPECT_EQ(layout.inflated.size(), RowBytesOf(single, c.picture.Width()) * size_t(c.picture.Height()));
             // The strips, their filters and the palette do not depend on how
             // many threads deflate them or count the colours.
             for (int threads : {0, 2, 3, 8, 16}) {
@@ -226,27 +237,81 @@ TEST(PngWriter, AdaptsItsThreadsToTheProcessorsTheWorkersReport) {
     }
 }
 
+// Workers whose threads all start at once, so that each takes one of the
+// first pieces of work: as many threads as bands share the bands out.
+class StartingTogether final : public zerka::concurrency::Workers {
+public:
+    void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) override {
+        std::atomic<int> waiting{count + 1};
+        const auto together = [&waiting](const std::function<void()>& body) {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0) std::this_thread::yield();
+            body();
+        };
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) threads.emplace_back([&] { together(task); });
+        together(local);
+        for (std::thread& thread : threads) thread.join();
+    }
+    int Processors() const override { return 8; }
+};
+
+// Each band of rows has few enough colours for a palette, and each thread
+// sees too few to fill one, but all the bands together have too many: the
+// threads' counts joined must say so, as one thread's count does.
+TEST(PngWriter, ColoursOfSeveralThreadsTogetherCanBeTooManyForAPalette) {
+    constexpr int32_t kWidth = 1024, kBandRows = 64, kBands = 8;  // 64 K pixels a band
+    constexpr uint32_t kColoursPerBand = 60;
+    Image picture(kWidth, kBandRows * kBands);
+    for (int32_t y = 0; y < picture.Height(); ++y) {
+        for (int32_t x = 0; x < kWidth; ++x) {
+            const uint32_t colour = uint32_t(y / kBandRows) * kColoursPerBand + uint32_t(x + y) % kColoursPerBand;
+            picture.At(x, y) = 0xFF000000u | colour * 0x010305u;
+        }
+    }
+    const std::vector<uint8_t> oneThread = EncodePng(picture, PngOptions{1});
+    ASSERT_EQ(ColourTypeOf(oneThread), 2) << "RGB: 480 colours";
+    StartingTogether workers;
+    for (const int threads : {2, 4, 8}) {
+        for (int round = 0; round < 5; ++round) {
+            PngOptions options;
+            options.threads = threads;
+            options.workers = &workers;
+            ASSERT_EQ(EncodePng(picture, options), oneThread) << threads << " threads, round " << round;
+        }
+    }
+}
+
 TEST(PngWriter, WritesTheSmallestExactForm) {
     struct Case {
         const char* name;
         Image picture;
         uint8_t colourType;
+        uint8_t bitDepth;
         size_t translucentEntries;  // the length of tRNS; 0: none
     };
     const Case cases[] = {
-        {"one opaque colour", Image(7, 5, 0xFF123456u), 3, 0},
-        {"one transparent colour", Image(7, 5, 0), 3, 1},
-        {"256 opaque colours", Colours(128, 128, 256, false), 3, 0},
-        {"256 colours with alpha", Colours(128, 128, 256, true), 3, 255},
-        {"257 opaque colours", Colours(128, 128, 257, false), 2, 0},
+        {"one opaque colour", Image(7, 5, 0xFF123456u), 3, 1, 0},
+        {"one transparent colour", Image(7, 5, 0), 3, 1, 1},
+        {"2 colours", Colours(9, 5, 2, false), 3, 1, 0},
+        {"3 colours with alpha", Colours(9, 5, 3, true), 3, 2, 3},
+        {"4 colours", Colours(9, 5, 4, false), 3, 2, 0},
+        {"5 colours", Colours(9, 5, 5, false), 3, 4, 0},
+        {"16 colours with alpha", Colours(9, 5, 16, true), 3, 4, 16},
+        {"17 colours", Colours(9, 5, 17, false), 3, 8, 0},
+        {"256 opaque colours", Colours(128, 128, 256, false), 3, 8, 0},
+        {"256 colours with alpha", Colours(128, 128, 256, true), 3, 8, 255},
+        {"257 opaque colours", Colours(128, 128, 257, false), 2, 8, 0},
+        // The first row of a band (of many rows here), whose opacity the
+        // rows after it must not hide.
         {"257 colours, one translucent pixel",
          [] {
              Image picture = Colours(128, 128, 257, false);
-             picture.At(127, 127) = 0x7F000000u;
+             picture.At(5, 0) = 0x7F000000u;
              return picture;
          }(),
-         6, 0},
-        {"charts and empty cells", ChartsAndEmptyCells(640, 480), 3, 1},
+         6, 8, 0},
+        {"charts and empty cells", ChartsAndEmptyCells(640, 480), 3, 8, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +319,7 @@ TEST(PngWriter, WritesTheSmallestExactForm) {
             const std::vector<uint8_t> png = EncodePng(c.picture, PngOptions{threads});
             ExpectSamePixels(DecodeWithLibpng(png), c.picture);
             ASSERT_EQ(ColourTypeOf(png), c.colourType);
+            EXPECT_EQ(BitDepthOf(png), c.bitDepth);
             const Layout layout = ReadLayout(png);
             const bool hasPalette = std::count(layout.chunks.begin(), layout.chunks.end(), "PLTE") == 1;
             EXPECT_EQ(hasPalette, c.colourType == 3);
@@ -267,6 +333,44 @@ TEST(PngWriter, WritesTheSmallestExactForm) {
                 }
             }
         }
+    }
+}
+
+// Palette strips are unfiltered or all Up, whichever deflates smaller: Up
+// where rows repeat the row above with few changes, none where glyphs repeat
+// along the rows. Either way the bytes do not depend on the thread count.
+TEST(PngWriter, FiltersPaletteStripsWithUpWhereThatIsSmaller) {
+    Image glyphs = Image(1200, 600, 0xFFFFFFFFu);
+    const Image stamps = Colours(8, 48, 9, false);
+    std::mt19937 random(17);
+    for (int stamp = 0; stamp < 1200 * 600 / 300; ++stamp) {
+        const int32_t x = int32_t(random() % (1200 - 8)), y = int32_t(random() % (600 - 12)),
+                      glyph = int32_t(random() % 4);
+        for (int32_t gy = 0; gy < 12; ++gy) {
+            for (int32_t gx = 0; gx < 8; ++gx) glyphs.At(x + gx, y + gy) = stamps.At(gx, glyph * 12 + gy);
+        }
+    }
+    const struct {
+        const char* name;
+        Image picture;
+        uint8_t filter;
+    } cases[] = {
+        {"rows repeating with a few changes", RowsRepeatingAbove(1001, 700, 12), 2},
+        {"glyphs stamped all over", glyphs, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> png = EncodePng(c.picture, PngOptions{1});
+        ASSERT_EQ(ColourTypeOf(png), 3);
+        ASSERT_EQ(BitDepthOf(png), 4);
+        const Layout layout = ReadLayout(png);
+        const size_t rowBytes = RowBytesOf(png, c.picture.Width());
+        ASSERT_EQ(layout.inflated.size(), rowBytes * size_t(c.picture.Height()));
+        for (size_t y = 0; y < size_t(c.picture.Height()); ++y) {
+            ASSERT_EQ(layout.inflated[y * rowBytes], c.filter) << "row " << y;
+        }
+        ExpectSamePixels(DecodeWithLibpng(png), c.picture);
+        EXPECT_EQ(EncodePng(c.picture, PngOptions{4}), png);
     }
 }
 

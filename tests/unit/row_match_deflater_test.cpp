@@ -25,9 +25,41 @@ std::vector<uint8_t> ShiftingRows(size_t rowBytes, size_t rows) {
     std::vector<uint8_t> bytes;
     for (size_t y = 0; y < rows; ++y) {
         bytes.push_back(0);
-        for (size_t x = 0; x + 1 < rowBytes; ++x) bytes.push_back(static_cast<uint8_t>((x / 3 + y / 2) / 40 * 7 + x % 3));
+        for (size_t x = 0; x + 1 < rowBytes; ++x)
+            bytes.push_back(static_cast<uint8_t>((x / 3 + y / 2) / 40 * 7 + x % 3));
     }
     return bytes;
+}
+
+// Rows of four-byte pixels in a diagonal gradient: each row is the one above
+// shifted by a pixel, to the left or (`rightwards`) to the right.
+std::vector<uint8_t> DiagonalRows(size_t width, size_t rows, bool rightwards) {
+    std::vector<uint8_t> bytes;
+    for (size_t y = 0; y < rows; ++y) {
+        bytes.push_back(0);
+        for (size_t x = 0; x < width; ++x) {
+            const uint8_t level = static_cast<uint8_t>((rightwards ? x + 1000 - y : x + y) / 3);
+            for (uint8_t b :
+                 {level, static_cast<uint8_t>(level / 2), static_cast<uint8_t>(255 - level), uint8_t{255}}) {
+                bytes.push_back(b);
+            }
+        }
+    }
+    return bytes;
+}
+
+size_t ZlibSize(const std::vector<uint8_t>& bytes) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(bytes.size())));
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    const size_t size = z.total_out;
+    deflateEnd(&z);
+    return size;
 }
 
 struct Inflated {
@@ -100,13 +132,22 @@ TEST(RowMatchDeflater, InflatesBackToTheBytes) {
 }
 
 // The rows above, shifted, are what it is made to find: they come out much
-// smaller than the rows themselves, and a window repeated costs next to nothing.
+// smaller than the rows themselves, at most a little larger than zlib's
+// default level makes them, and a window repeated costs next to nothing.
 TEST(RowMatchDeflater, FindsTheRowsAboveAndRepeatsAWindowBack) {
     RowMatchDeflater deflater(5761, 3);
     std::vector<uint8_t> deflated;
     const std::vector<uint8_t> rows = ShiftingRows(5761, 60);
     deflater.Deflate({}, rows.data(), rows.size(), true, deflated);
     EXPECT_LT(deflated.size(), rows.size() / 50);
+    EXPECT_LE(deflated.size() * 100, ZlibSize(rows) * 102) << "a pixel's shift every other row";
+    for (const bool rightwards : {false, true}) {
+        const std::vector<uint8_t> diagonal = DiagonalRows(1200, 200, rightwards);
+        RowMatchDeflater fourBytes(1200 * 4 + 1, 4);
+        fourBytes.Deflate({}, diagonal.data(), diagonal.size(), true, deflated);
+        EXPECT_LE(deflated.size() * 100, ZlibSize(diagonal) * 102)
+            << "a pixel's shift every row, " << (rightwards ? "rightwards" : "leftwards");
+    }
 
     std::vector<uint8_t> twice = Noise(32768, 5);
     twice.insert(twice.end(), twice.begin(), twice.end());

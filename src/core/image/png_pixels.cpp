@@ -13,6 +13,8 @@ PixelFormat PixelFormat::Palette(std::vector<uint32_t> colours) {
     format.translucent_ = static_cast<size_t>(
         std::find_if(colours.begin(), colours.end(), [](uint32_t c) { return c >= 0xFF000000u; }) - colours.begin());
     format.colours_ = std::move(colours);
+    const size_t count = format.colours_.size();
+    format.bitDepth_ = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
     format.indices_.fill(-1);
     for (size_t i = 0; i < format.colours_.size(); ++i) {
         const uint32_t colour = format.colours_[i];
@@ -33,6 +35,11 @@ size_t PixelFormat::BytesPerPixel() const {
     return 4;
 }
 
+size_t PixelFormat::RowBytes(size_t width) const {
+    if (type_ != ColourType::Palette) return width * BytesPerPixel();
+    return (width * static_cast<size_t>(bitDepth_) + 7) / 8;
+}
+
 uint8_t PixelFormat::IndexOf(uint32_t colour) const {
     size_t slot = ColourSlot(colour, kSlots);
     while (indices_[slot] >= 0 && keys_[slot] != colour) slot = (slot + 1) & (kSlots - 1);
@@ -46,13 +53,26 @@ void PixelFormat::Convert(const uint32_t* argb, size_t width, uint8_t* out) cons
             uint32_t last = 0;
             uint8_t lastIndex = 0;
             bool known = false;
-            for (size_t x = 0; x < width; ++x) {
+            const auto index = [&](size_t x) {
                 if (!known || argb[x] != last) {
                     last = argb[x];
                     lastIndex = IndexOf(last);
                     known = true;
                 }
-                out[x] = lastIndex;
+                return lastIndex;
+            };
+            if (bitDepth_ == 8) {
+                for (size_t x = 0; x < width; ++x) out[x] = index(x);
+                return;
+            }
+            // The leftmost pixel in the highest bits.
+            const size_t perByte = static_cast<size_t>(8 / bitDepth_);
+            for (size_t x = 0; x < width; x += perByte) {
+                uint8_t packed = 0;
+                for (size_t i = 0; i < perByte; ++i) {
+                    packed = static_cast<uint8_t>(packed << bitDepth_ | (x + i < width ? index(x + i) : 0));
+                }
+                *out++ = packed;
             }
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
-// How a PNG file stores a picture's pixels: 8-bit palette indices (with the
-// palette's alpha values in tRNS), RGB or RGBA bytes.
+// How a PNG file stores a picture's pixels: palette indices (with the
+// palette's alpha values in tRNS) packed 8, 4, 2 or 1 to a byte as the
+// palette's size allows, or RGB or RGBA bytes.
 
 #include <array>
 #include <cstddef>
@@ -22,14 +23,20 @@ public:
     static PixelFormat Palette(std::vector<uint32_t> colours);
 
     ColourType Type() const { return type_; }
+    // Bits of one palette index (1, 2, 4 or 8), or of one sample.
+    int BitDepth() const { return bitDepth_; }
+    // The distance between a byte and the one a filter predicts it from: a
+    // pixel's bytes, and 1 when pixels share bytes.
     size_t BytesPerPixel() const;
+    // The bytes of a row of `width` pixels, the last one filled with zeros.
+    size_t RowBytes(size_t width) const;
     // The palette: the entries that are not opaque come first, so that tRNS
     // lists only those; each part is in ascending order.
     const std::vector<uint32_t>& Colours() const { return colours_; }
     size_t TranslucentEntries() const { return translucent_; }
 
-    // 0xAARRGGBB pixels to the file's bytes, BytesPerPixel() each. Every pixel
-    // of a palette picture must be in the palette.
+    // A row of 0xAARRGGBB pixels to the file's RowBytes(width) bytes. Every
+    // pixel of a palette picture must be in the palette.
     void Convert(const uint32_t* argb, size_t width, uint8_t* out) const;
 
 private:
@@ -40,6 +47,7 @@ private:
     static constexpr size_t kSlots = 2 * kMostColours * 2;
 
     ColourType type_;
+    int bitDepth_ = 8;
     std::vector<uint32_t> colours_;
     size_t translucent_ = 0;
     std::array<uint32_t, kSlots> keys_{};

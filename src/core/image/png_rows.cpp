@@ -123,7 +123,7 @@ RowFilterer::RowFilterer(const Image& picture, const PixelFormat& format)
     : picture_(picture),
       format_(format),
       bytesPerPixel_(format.BytesPerPixel()),
-      pixelBytes_(static_cast<size_t>(picture.Width()) * bytesPerPixel_),
+      pixelBytes_(format.RowBytes(static_cast<size_t>(picture.Width()))),
       rowBytes_(pixelBytes_ + 1) {
     for (auto& row : rows_) row.assign(kLeftPad + pixelBytes_, 0);
     zeroRow_.assign(kLeftPad + pixelBytes_, 0);
@@ -149,6 +149,11 @@ void RowFilterer::FilterRows(int32_t first, int32_t count, StripFilter filter, u
         }
         const uint8_t* above = y > 0 ? Converted(y - 1) : zeroRow_.data() + kLeftPad;
         const uint8_t* row = Converted(y);
+        if (filter == StripFilter::Up) {
+            out[0] = kUp;
+            for (size_t i = 0; i < pixelBytes_; ++i) out[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+            continue;
+        }
         FilterAdaptive(row, above, out);
     }
 }

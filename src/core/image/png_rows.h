@@ -12,9 +12,11 @@
 
 namespace zerka::image::png {
 
-// How a strip of rows is filtered: all rows unfiltered, or each row with the
-// filter of smallest absolute sum (the usual cheap predictor of deflate size).
-enum class StripFilter { None, Adaptive };
+// How a strip of rows is filtered: all rows unfiltered, each row with the
+// filter of smallest absolute sum (the usual cheap predictor of deflate
+// size), or all rows with Up (the difference from the row above: 0 wherever
+// a row of palette indices repeats the one above).
+enum class StripFilter { None, Adaptive, Up };
 
 // 0xAARRGGBB pixels to R, G, B, A bytes.
 void ConvertRow(const uint32_t* argb, size_t width, uint8_t* rgba);

@@ -8,9 +8,10 @@ namespace {
 constexpr size_t kStripBytes = 256 * 1024;
 // Deflate's window: what a strip may refer back to.
 constexpr size_t kWindowBytes = 32768;
-// The trial deflate sees no dictionary, which favours filtered rows a little:
-// they must come out this much smaller to be chosen.
-constexpr size_t kFilteredMustWinByPercent = 3;
+// The trial deflate sees no dictionary, which favours filtered rows: in the
+// strip the unfiltered ones find the rows above the sample too. Filtered rows
+// must come out this much smaller to be chosen.
+constexpr size_t kFilteredMustWinByPercent = 8;
 // The trial block's share of the strip's rows.
 constexpr int32_t kSampleRowsDivisor = 8;
 // At namespace scope, made when the module loads: a local static would be made
@@ -18,22 +19,16 @@ constexpr int32_t kSampleRowsDivisor = 8;
 // behind at each unload of the DLL under MinGW.
 const std::vector<uint8_t> kNoDictionary;
 
-// The trials are deflated by zlib, whose verdict between the two forms the
-// strip's own encoder follows closely. Unfiltered chart rows find their
-// matches a row or more back, behind many nearer candidates: a longer chain
-// pays off there.
-constexpr DeflateEffort kUnfilteredEffort{8, 32, 258, 256};
-constexpr DeflateEffort kFilteredEffort{8, 32, 258, 128};
-
-const DeflateEffort& EffortFor(StripFilter filter) {
-    return filter == StripFilter::None ? kUnfilteredEffort : kFilteredEffort;
+MatchEffort EffortFor(const PixelFormat& format) {
+    if (format.Type() != ColourType::Palette) return RowMatchDeflater::kUsualEffort;
+    return format.BitDepth() < 8 ? RowMatchDeflater::kPackedPaletteEffort : RowMatchDeflater::kPaletteEffort;
 }
 
 }  // namespace
 
 StripPlan PlanStrips(const Image& picture, const PixelFormat& format) {
     StripPlan plan;
-    plan.rowBytes = static_cast<size_t>(picture.Width()) * format.BytesPerPixel() + 1;
+    plan.rowBytes = format.RowBytes(static_cast<size_t>(picture.Width())) + 1;
     plan.rowsPerStrip = static_cast<int32_t>(std::max<size_t>(1, kStripBytes / plan.rowBytes));
     plan.height = picture.Height();
     plan.count = static_cast<int32_t>((int64_t{plan.height} + plan.rowsPerStrip - 1) / plan.rowsPerStrip);
@@ -44,7 +39,7 @@ StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, cons
     : plan_(plan),
       palette_(format.Type() == ColourType::Palette),
       filterer_(picture, format),
-      deflater_(plan.rowBytes, format.BytesPerPixel()) {}
+      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format)) {}
 
 StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {
     FillDictionary(strip, filterOf);
@@ -59,23 +54,24 @@ StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const Filter
 }
 
 // Unfiltered rows win on charts whose rows repeat each other's shapes,
-// filtered ones where rows repeat whole.
+// filtered ones where rows repeat whole. Palette indices differ by amounts
+// that mean nothing, so their rows try Up alone: it wins where rows repeat
+// with a few changes (candles, grid lines), and leaves unchanged bytes 0.
 StripFilter StripEncoder::ChooseFilter(int32_t strip) {
-    if (palette_) return StripFilter::None;
     const int32_t count = plan_.Rows(strip);
     const int32_t sampleRows = std::max<int32_t>(1, count / kSampleRowsDivisor);
     const int32_t first = plan_.First(strip) + (count - sampleRows) / 2;
     const size_t sampleBytes = static_cast<size_t>(sampleRows) * plan_.rowBytes;
 
     size_t sizes[2] = {0, 0};
-    const StripFilter candidates[2] = {StripFilter::None, StripFilter::Adaptive};
+    const StripFilter candidates[2] = {StripFilter::None, palette_ ? StripFilter::Up : StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {
         rows_.resize(sampleBytes);
         filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
-        trialDeflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, EffortFor(candidates[c]), scratch_);
+        deflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, scratch_);
         sizes[c] = scratch_.size();
     }
-    return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? StripFilter::Adaptive : StripFilter::None;
+    return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? candidates[1] : StripFilter::None;
 }
 
 // The decoder sees the filtered bytes before the strip as its window, so the

@@ -6,7 +6,6 @@
 #include "core/image/image.h"
 #include "core/image/png_pixels.h"
 #include "core/image/png_rows.h"
-#include "core/image/raw_deflater.h"
 #include "core/image/row_match_deflater.h"
 
 #include <zlib.h>
@@ -47,9 +46,10 @@ class StripEncoder {
 public:
     StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan);
 
-    // Deflates a block of rows from the middle of the strip both ways and
-    // keeps the filter that came out smaller. Palette indices are not
-    // filtered: their differences mean nothing.
+    // Deflates a block of rows from the middle of the strip unfiltered and
+    // filtered (Up for palette indices, whose other differences mean
+    // nothing) with the strip's own encoder, and keeps the form that came out
+    // smaller.
     StripFilter ChooseFilter(int32_t strip);
     // The strip filtered with `filter`, its dictionary filtered as
     // `filterOf` says for the strips before it.
@@ -61,7 +61,6 @@ private:
     const StripPlan plan_;
     const bool palette_;
     RowFilterer filterer_;
-    RawDeflater trialDeflater_;
     RowMatchDeflater deflater_;
     std::vector<uint8_t> rows_;
     std::vector<uint8_t> dictionary_;

@@ -91,8 +91,8 @@ std::vector<uint8_t> EncodePng(const Image& picture, const PngOptions& options) 
     chunk.Begin("IHDR", 13);
     AppendBigEndian(out, static_cast<uint32_t>(picture.Width()));
     AppendBigEndian(out, static_cast<uint32_t>(picture.Height()));
-    // 8 bits a sample, the colour type, deflate, adaptive filtering, no interlace.
-    const uint8_t layout[] = {8, static_cast<uint8_t>(format.Type()), 0, 0, 0};
+    // Bits a sample or index, the colour type, deflate, adaptive filtering, no interlace.
+    const uint8_t layout[] = {static_cast<uint8_t>(format.BitDepth()), static_cast<uint8_t>(format.Type()), 0, 0, 0};
     chunk.Append(layout, sizeof layout);
     chunk.End();
     if (format.Type() == png::ColourType::Palette) WritePalette(chunk, format);

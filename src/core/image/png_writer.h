@@ -1,7 +1,7 @@
 #pragma once
-// PNG encoding of a picture: 8 bits a sample, in the smallest form that
-// holds its pixels exactly (a palette with its alpha in tRNS, RGB or RGBA),
-// or always RGBA; IHDR, PLTE and tRNS where needed, the IDAT data of one
+// PNG encoding of a picture in the smallest form that holds its pixels
+// exactly (a palette with its alpha in tRNS, of 1, 2, 4 or 8 bits an index;
+// RGB or RGBA of 8 bits a sample), or always RGBA; IHDR, PLTE and tRNS where needed, the IDAT data of one
 // zlib stream, IEND.
 
 #include "core/concurrency/workers.h"

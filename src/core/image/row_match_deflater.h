@@ -6,6 +6,8 @@
 // walking long chains of a colour run's own positions before it reaches the
 // row above.
 
+#include "core/image/deflate_block.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +15,26 @@
 
 namespace zerka::image::png {
 
+// How hard the parse looks beyond the known distances.
+struct MatchEffort {
+    int chainDepth;  // hash chain candidates tried at each position
+    // A match at least this long is taken without looking one byte further.
+    uint32_t lazyLimit;
+};
+
 class RowMatchDeflater {
 public:
+    // The effort for rows of 3 or 4 bytes a pixel. Palette rows hold a
+    // quarter of the bytes or fewer, and their runs of an index hide the row
+    // above's matches behind more candidates: a longer search costs about as
+    // much per picture and finds them.
+    static constexpr MatchEffort kUsualEffort{16, 32};
+    static constexpr MatchEffort kPaletteEffort{32, 258};
+    // Indices packed 2 to 8 to a byte.
+    static constexpr MatchEffort kPackedPaletteEffort{64, 258};
+
     // `rowBytes` includes the filter byte; `bytesPerPixel` is 1, 3 or 4.
-    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel);
+    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort);
 
     // Raw deflate data of `size` bytes at `data` into `out` (replacing what it
     // held), referring back into `dictionary` as if it came just before. Ends
@@ -30,28 +48,16 @@ private:
         uint32_t length = 0;
         uint32_t distance = 0;
     };
-    // A literal has distance 0.
-    struct Symbol {
-        uint16_t value;
-        uint16_t distance;
-    };
-
     void Insert(size_t position);
     Match BestMatch(size_t position) const;
-    void Parse(size_t start, bool last, std::vector<uint8_t>& out);
-    // One block of the symbols so far, with Huffman codes of its own.
-    void WriteBlock(bool final, std::vector<uint8_t>& out);
-    // Deflate packs bits from the lowest place of each byte up.
-    void PutBits(uint32_t value, int count, std::vector<uint8_t>& out);
-    void AlignToByte(std::vector<uint8_t>& out);
+    void Parse(size_t start, bool last, deflate::BitWriter& bits);
 
+    const MatchEffort effort_;
     std::array<size_t, 11> known_;  // distances where rows match most often
-    std::vector<uint8_t> window_;  // the dictionary, then the data
+    std::vector<uint8_t> window_;   // the dictionary, then the data
     std::vector<int32_t> head_;
     std::vector<int32_t> previous_;
-    std::vector<Symbol> symbols_;
-    uint64_t bits_ = 0;  // not yet in `out`; blocks need not end on a byte
-    int bitCount_ = 0;
+    std::vector<deflate::Symbol> symbols_;
 };
 
 }  // namespace zerka::image::png
