@@ -1,7 +1,8 @@
 #include "core/image/deflate_codes.h"
 
 #include <algorithm>
-#include <queue>
+#include <array>
+#include <functional>
 #include <utility>
 
 namespace zerka::image::png::deflate {
@@ -42,32 +43,45 @@ int DistanceCode(uint32_t distance) {
     return kTables.distance[d < 256 ? d : 256 + (d >> 7)];
 }
 
-void BuildLengths(std::vector<uint32_t> counts, int longest, uint8_t* lengths) {
-    const int n = static_cast<int>(counts.size());
+// On the stack: workers building a block's codes at once would otherwise
+// meet at the heap's lock a few dozen times a block.
+void BuildLengths(const std::vector<uint32_t>& frequencies, int longest, uint8_t* lengths) {
+    const int n = static_cast<int>(frequencies.size());
+    std::array<uint32_t, kLiteralLengthCodes> counts;
+    std::copy(frequencies.begin(), frequencies.end(), counts.begin());
     int used = 0;
-    for (uint32_t f : counts) used += f != 0;
+    for (int i = 0; i < n; ++i) used += counts[i] != 0;
     for (int i = 0; used < 2 && i < n; ++i) {
         if (counts[i] == 0) {
             counts[i] = 1;
             ++used;
         }
     }
+    using Entry = std::pair<uint64_t, int>;
+    const std::greater<Entry> later;
+    std::array<Entry, kLiteralLengthCodes> queue;
+    std::array<int, 2 * kLiteralLengthCodes> parent;
     for (;;) {
-        // Nodes 0..n-1 are the symbols, the rest are joined pairs.
-        std::vector<int> parent(2 * n, -1);
-        using Entry = std::pair<uint64_t, int>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+        // Nodes 0..n-1 are the symbols, the rest are joined pairs; the queue
+        // is a heap with the smallest count on top.
+        std::fill(parent.begin(), parent.begin() + 2 * n, -1);
+        size_t queued = 0;
         for (int i = 0; i < n; ++i) {
-            if (counts[i] != 0) queue.emplace(counts[i], i);
+            if (counts[i] == 0) continue;
+            queue[queued++] = {counts[i], i};
+            std::push_heap(queue.begin(), queue.begin() + queued, later);
         }
+        const auto pop = [&] {
+            std::pop_heap(queue.begin(), queue.begin() + queued, later);
+            return queue[--queued];
+        };
         int next = n;
-        while (queue.size() > 1) {
-            const Entry a = queue.top();
-            queue.pop();
-            const Entry b = queue.top();
-            queue.pop();
+        while (queued > 1) {
+            const Entry a = pop();
+            const Entry b = pop();
             parent[a.second] = parent[b.second] = next;
-            queue.emplace(a.first + b.first, next++);
+            queue[queued++] = {a.first + b.first, next++};
+            std::push_heap(queue.begin(), queue.begin() + queued, later);
         }
         int deepest = 0;
         for (int i = 0; i < n; ++i) {
@@ -80,8 +94,8 @@ void BuildLengths(std::vector<uint32_t> counts, int longest, uint8_t* lengths) {
         }
         if (deepest <= longest) return;
         // Flatter counts give a shallower tree; this ends at a balanced one.
-        for (uint32_t& f : counts) {
-            if (f != 0) f = (f >> 1) | 1;
+        for (int i = 0; i < n; ++i) {
+            if (counts[i] != 0) counts[i] = (counts[i] >> 1) | 1;
         }
     }
 }

@@ -41,10 +41,11 @@ int LengthCode(uint32_t length);
 // The distance code of a distance of 1 to 32768.
 int DistanceCode(uint32_t distance);
 
-// Huffman code lengths of at most `longest` bits for the counts; unused
+// Huffman code lengths of at most `longest` bits for up to
+// kLiteralLengthCodes counts; unused
 // symbols get 0. Every code gets two used symbols at least, so that it is
 // complete, as decoders require of the code lengths' own code.
-void BuildLengths(std::vector<uint32_t> counts, int longest, uint8_t* lengths);
+void BuildLengths(const std::vector<uint32_t>& counts, int longest, uint8_t* lengths);
 
 // Canonical codes for lengths of at most kLongestCode bits, bit-reversed, as
 // deflate sends them.

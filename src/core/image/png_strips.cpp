@@ -39,7 +39,15 @@ StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, cons
     : plan_(plan),
       palette_(format.Type() == ColourType::Palette),
       filterer_(picture, format),
-      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format)) {}
+      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format)) {
+    // Sized once for the largest strip: regrown buffers cost the threads a
+    // page fault per page and, released, a round of the address space lock.
+    const size_t stripBytes = static_cast<size_t>(plan.rowsPerStrip) * plan.rowBytes;
+    rows_.reserve(stripBytes);
+    scratch_.reserve(kWindowBytes + plan.rowBytes);
+    dictionary_.reserve(kWindowBytes);
+    deflater_.Reserve(stripBytes);
+}
 
 StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {
     FillDictionary(strip, filterOf);
@@ -49,7 +57,10 @@ StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const Filter
     rows_.resize(result.size);
     filterer_.FilterRows(plan_.First(strip), count, filter, rows_.data());
     result.adler = adler32_z(adler32(0, nullptr, 0), rows_.data(), result.size);
-    deflater_.Deflate(dictionary_, rows_.data(), result.size, strip == plan_.count - 1, result.deflated);
+    // Into a buffer kept from strip to strip, then copied at its size: a
+    // fresh one would regrow a few times a strip.
+    deflater_.Deflate(dictionary_, rows_.data(), result.size, strip == plan_.count - 1, deflated_);
+    result.deflated.assign(deflated_.begin(), deflated_.end());
     return result;
 }
 

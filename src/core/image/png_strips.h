@@ -65,6 +65,7 @@ private:
     std::vector<uint8_t> rows_;
     std::vector<uint8_t> dictionary_;
     std::vector<uint8_t> scratch_;
+    std::vector<uint8_t> deflated_;
 };
 
 }  // namespace zerka::image::png

@@ -61,6 +61,11 @@ RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchE
               2 * rowBytes + 2 * pixel};
 }
 
+void RowMatchDeflater::Reserve(size_t size) {
+    window_.reserve(kWindow + size);
+    symbols_.reserve(kSymbolsPerBlock);
+}
+
 void RowMatchDeflater::Insert(size_t position) {
     int32_t& head = head_[HashAt(window_.data() + position)];
     previous_[position & (kWindow - 1)] = head;

@@ -36,6 +36,9 @@ public:
     // `rowBytes` includes the filter byte; `bytesPerPixel` is 1, 3 or 4.
     RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort);
 
+    // Makes room for inputs of up to `size` bytes, so that they need no more memory.
+    void Reserve(size_t size);
+
     // Raw deflate data of `size` bytes at `data` into `out` (replacing what it
     // held), referring back into `dictionary` as if it came just before. Ends
     // on a sync flush (byte-aligned, the stream stays open) or, when `last`,
