@@ -43,7 +43,6 @@ StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, cons
     // Sized once for the largest strip: regrown buffers cost the threads a
     // page fault per page and, released, a round of the address space lock.
     const size_t stripBytes = static_cast<size_t>(plan.rowsPerStrip) * plan.rowBytes;
-    rows_.reserve(stripBytes);
     scratch_.reserve(kWindowBytes + plan.rowBytes);
     dictionary_.reserve(kWindowBytes);
     deflater_.Reserve(stripBytes);
@@ -54,12 +53,13 @@ StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const Filter
     const int32_t count = plan_.Rows(strip);
     StripResult result;
     result.size = static_cast<size_t>(count) * plan_.rowBytes;
-    rows_.resize(result.size);
-    filterer_.FilterRows(plan_.First(strip), count, filter, rows_.data());
-    result.adler = adler32_z(adler32(0, nullptr, 0), rows_.data(), result.size);
+    // Filtered straight into the deflater's window.
+    uint8_t* rows = deflater_.Input(dictionary_, result.size);
+    filterer_.FilterRows(plan_.First(strip), count, filter, rows);
+    result.adler = adler32_z(adler32(0, nullptr, 0), rows, result.size);
     // Into a buffer kept from strip to strip, then copied at its size: a
     // fresh one would regrow a few times a strip.
-    deflater_.Deflate(dictionary_, rows_.data(), result.size, strip == plan_.count - 1, deflated_);
+    deflater_.DeflateInput(strip == plan_.count - 1, deflated_);
     result.deflated.assign(deflated_.begin(), deflated_.end());
     return result;
 }
@@ -77,9 +77,8 @@ StripFilter StripEncoder::ChooseFilter(int32_t strip) {
     size_t sizes[2] = {0, 0};
     const StripFilter candidates[2] = {StripFilter::None, palette_ ? StripFilter::Up : StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {
-        rows_.resize(sampleBytes);
-        filterer_.FilterRows(first, sampleRows, candidates[c], rows_.data());
-        deflater_.Deflate(kNoDictionary, rows_.data(), sampleBytes, true, scratch_);
+        filterer_.FilterRows(first, sampleRows, candidates[c], deflater_.Input(kNoDictionary, sampleBytes));
+        deflater_.DeflateInput(true, scratch_);
         sizes[c] = scratch_.size();
     }
     return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? candidates[1] : StripFilter::None;

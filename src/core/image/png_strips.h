@@ -62,7 +62,6 @@ private:
     const bool palette_;
     RowFilterer filterer_;
     RowMatchDeflater deflater_;
-    std::vector<uint8_t> rows_;
     std::vector<uint8_t> dictionary_;
     std::vector<uint8_t> scratch_;
     std::vector<uint8_t> deflated_;

@@ -102,14 +102,24 @@ RowMatchDeflater::Match RowMatchDeflater::BestMatch(size_t position) const {
 
 void RowMatchDeflater::Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                                std::vector<uint8_t>& out) {
+    uint8_t* input = Input(dictionary, size);
+    if (size > 0) std::memcpy(input, data, size);
+    DeflateInput(last, out);
+}
+
+uint8_t* RowMatchDeflater::Input(const std::vector<uint8_t>& dictionary, size_t size) {
+    kept_ = std::min(dictionary.size(), kWindow);
+    window_.assign(dictionary.end() - static_cast<ptrdiff_t>(kept_), dictionary.end());
+    window_.resize(kept_ + size);
+    return window_.data() + kept_;
+}
+
+void RowMatchDeflater::DeflateInput(bool last, std::vector<uint8_t>& out) {
     out.clear();
-    const size_t kept = std::min(dictionary.size(), kWindow);
-    window_.assign(dictionary.end() - static_cast<ptrdiff_t>(kept), dictionary.end());
-    window_.insert(window_.end(), data, data + size);
     std::fill(head_.begin(), head_.end(), -1);
-    for (size_t p = 0; p < kept && p + 4 <= window_.size(); ++p) Insert(p);
+    for (size_t p = 0; p < kept_ && p + 4 <= window_.size(); ++p) Insert(p);
     deflate::BitWriter bits(out);
-    Parse(kept, last, bits);
+    Parse(kept_, last, bits);
 }
 
 void RowMatchDeflater::Parse(size_t start, bool last, deflate::BitWriter& bits) {

@@ -45,6 +45,10 @@ public:
     // finishes the stream.
     void Deflate(const std::vector<uint8_t>& dictionary, const uint8_t* data, size_t size, bool last,
                  std::vector<uint8_t>& out);
+    // The same in two steps, for input made in place: room for `size` bytes
+    // after `dictionary`, valid until the next call; then their deflate data.
+    uint8_t* Input(const std::vector<uint8_t>& dictionary, size_t size);
+    void DeflateInput(bool last, std::vector<uint8_t>& out);
 
 private:
     struct Match {
@@ -58,6 +62,7 @@ private:
     const MatchEffort effort_;
     std::array<size_t, 11> known_;  // distances where rows match most often
     std::vector<uint8_t> window_;   // the dictionary, then the data
+    size_t kept_ = 0;               // how many of window_'s bytes are dictionary
     std::vector<int32_t> head_;
     std::vector<int32_t> previous_;
     std::vector<deflate::Symbol> symbols_;
