@@ -38,7 +38,11 @@ using zerka::image::Image;
 namespace {
 
 constexpr int kRounds = 11;
+// Time against GDI+ on the processors the process has; a picture of at most
+// 256 colours, written with a palette, has the tighter target.
+constexpr double kFewColoursTimeTarget = 0.15;
 constexpr double kTimeTarget = 0.25;
+constexpr double kTwoCoresTimeTarget = 0.60;
 constexpr double kOneThreadTimeTarget = 1.0;
 constexpr double kFewColoursSizeTarget = 0.60;
 constexpr double kSizeTarget = 0.90;
@@ -363,6 +367,7 @@ bool GdiplusDecodesExactly(const std::vector<uint8_t>& png, const Image& picture
 bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, const CLSID& encoder) {
     const size_t colours = ColourCount(picture, kMostPaletteColours);
     const double sizeTarget = colours <= kMostPaletteColours ? kFewColoursSizeTarget : kSizeTarget;
+    const double timeTarget = colours <= kMostPaletteColours ? kFewColoursTimeTarget : kTimeTarget;
     zerka::image::PngOptions options;
     options.workers = &poolWorkers;
     zerka::image::PngOptions oneThread = options;
@@ -389,7 +394,8 @@ bool Measure(const char* name, Gdiplus::Bitmap& bitmap, const Image& picture, co
     }
     std::printf("  GDI+ %.1f ms %.1f KB; writer %.1f ms %.1f KB; writer on 1 thread %.1f ms %.1f KB\n", referenceTime,
                 referenceSize / 1024.0, parallelTime, parallel.size() / 1024.0, singleTime, single.size() / 1024.0);
-    std::printf("  time ratio %.2f (target <= %.2f; <= 0.60 on 2 cores)\n", parallelTime / referenceTime, kTimeTarget);
+    std::printf("  time ratio %.2f (target <= %.2f; <= %.2f on 2 cores)\n", parallelTime / referenceTime, timeTarget,
+                kTwoCoresTimeTarget);
     std::printf("  size ratio %.2f (target <= %.2f)\n", double(parallel.size()) / referenceSize, sizeTarget);
     std::printf("  1 thread: time ratio %.2f (target <= %.2f), size ratio %.2f (target <= %.2f)\n",
                 singleTime / referenceTime, kOneThreadTimeTarget, double(single.size()) / referenceSize, sizeTarget);

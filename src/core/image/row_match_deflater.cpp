@@ -126,6 +126,11 @@ void RowMatchDeflater::Parse(size_t start, bool last, deflate::BitWriter& bits) 
     symbols_.clear();
     const size_t end = window_.size();
     const auto insertUpTo = [&](size_t from, size_t to) {
+        const size_t ends = effort_.chainedEnds;
+        if (to - from > 2 * ends) {
+            for (size_t p = from; p < from + ends && p + 4 <= end; ++p) Insert(p);
+            from = to - ends;
+        }
         for (size_t p = from; p < to && p + 4 <= end; ++p) Insert(p);
     };
     const auto emit = [&](Symbol symbol) {

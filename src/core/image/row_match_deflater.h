@@ -7,6 +7,7 @@
 // row above.
 
 #include "core/image/deflate_block.h"
+#include "core/image/deflate_codes.h"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,10 @@ struct MatchEffort {
     int chainDepth;  // hash chain candidates tried at each position
     // A match at least this long is taken without looking one byte further.
     uint32_t lazyLimit;
+    // Of a match longer than twice this, only this many positions at either
+    // end go into the hash chains: the middle of a row matched on the row
+    // above is found again at the known distances.
+    uint32_t chainedEnds;
 };
 
 class RowMatchDeflater {
@@ -28,10 +33,11 @@ public:
     // quarter of the bytes or fewer, and their runs of an index hide the row
     // above's matches behind more candidates: a longer search costs about as
     // much per picture and finds them.
-    static constexpr MatchEffort kUsualEffort{16, 32};
-    static constexpr MatchEffort kPaletteEffort{32, 258};
-    // Indices packed 2 to 8 to a byte.
-    static constexpr MatchEffort kPackedPaletteEffort{64, 258};
+    static constexpr MatchEffort kUsualEffort{16, 32, 32};
+    static constexpr MatchEffort kPaletteEffort{32, 258, 32};
+    // Indices packed 2 to 8 to a byte, whose long matches hide shorter ones
+    // a chain finds in their middle.
+    static constexpr MatchEffort kPackedPaletteEffort{64, 258, deflate::kLongestMatch};
 
     // `rowBytes` includes the filter byte; `bytesPerPixel` is 1, 3 or 4.
     RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort);
