@@ -78,3 +78,35 @@ TEST(StripEncoder, StripsEncodedInReverseOrderGiveTheSameBytesAndJoinIntoTheRows
     }
     EXPECT_EQ(InflateRaw(stream, rows.size()), rows);
 }
+
+// Buffers kept from another picture's encoding, larger or smaller, still
+// holding its bytes, change nothing the strips come out as.
+TEST(StripEncoder, BuffersTakenOverFromAnotherPictureGiveTheSameBytes) {
+    const Image picture = NoiseOverGradient(500, 700);
+    const PixelFormat format = PixelFormat::Rgb();
+    const StripPlan plan = PlanStrips(picture, format);
+    StripEncoder fresh(picture, format, plan);
+    std::vector<StripFilter> filters;
+    std::vector<StripResult> expected;
+    for (int32_t strip = 0; strip < plan.count; ++strip) filters.push_back(fresh.ChooseFilter(strip));
+    const FilterOf filterOf = [&filters](int32_t strip) { return filters[static_cast<size_t>(strip)]; };
+    for (int32_t strip = 0; strip < plan.count; ++strip)
+        expected.push_back(fresh.Encode(strip, filters[strip], filterOf));
+
+    for (const int32_t width : {1300, 90}) {
+        SCOPED_TRACE(width);
+        const Image other = NoiseOverGradient(width, 400);
+        const PixelFormat otherFormat = PixelFormat::Rgba();
+        const StripPlan otherPlan = PlanStrips(other, otherFormat);
+        StripEncoder before(other, otherFormat, otherPlan);
+        for (int32_t strip = 0; strip < otherPlan.count; ++strip) {
+            before.Encode(strip, before.ChooseFilter(strip), [](int32_t) { return StripFilter::None; });
+        }
+        StripEncoder after(picture, format, plan, before.Release());
+        for (int32_t strip = plan.count - 1; strip >= 0; --strip) {
+            EXPECT_EQ(after.ChooseFilter(strip), filters[strip]) << "strip " << strip;
+            EXPECT_EQ(after.Encode(strip, filters[strip], filterOf).deflated, expected[strip].deflated)
+                << "strip " << strip;
+        }
+    }
+}

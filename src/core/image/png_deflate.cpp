@@ -7,10 +7,39 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace zerka::image::png {
 namespace {
+
+// Workers' buffers kept from picture to picture, a few pictures' worth of
+// workers at most. Under Wine the heap hands freed blocks back to the system,
+// and fresh pages cost each worker a fault a page, all of them in the same
+// few locks: with buffers of their own the workers spent a third of a
+// chart's time getting memory.
+class BufferShelf {
+public:
+    StripEncoder::Buffers Take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_.empty()) return {};
+        StripEncoder::Buffers buffers = std::move(kept_.back());
+        kept_.pop_back();
+        return buffers;
+    }
+    void Put(StripEncoder::Buffers buffers) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (kept_.size() < kMostKept) kept_.push_back(std::move(buffers));
+    }
+
+private:
+    static constexpr size_t kMostKept = 8;
+    std::mutex mutex_;
+    std::vector<StripEncoder::Buffers> kept_;
+};
+
+// Made when the module loads, not under a guard on first use (see png_strips.cpp).
+BufferShelf shelf;
 
 // One pass over the strips, spread over the workers, which take the strips
 // in turn: each worker chooses its strip's filter, publishes it, and deflates
@@ -31,12 +60,13 @@ public:
         const FilterOf filterOf = [this](int32_t strip) { return PublishedFilter(strip); };
         concurrency::RunOnWorkers(workers, threads, [&] {
             try {
-                StripEncoder encoder(picture_, format_, plan_);
+                StripEncoder encoder(picture_, format_, plan_, shelf.Take());
                 for (int32_t strip; !failed_ && (strip = next.fetch_add(1)) < plan_.count;) {
                     const StripFilter filter = encoder.ChooseFilter(strip);
                     filters_[static_cast<size_t>(strip)].store(Published(filter), std::memory_order_release);
                     results_[static_cast<size_t>(strip)] = encoder.Encode(strip, filter, filterOf);
                 }
+                shelf.Put(encoder.Release());
             } catch (...) {
                 failed_ = true;
                 throw;

@@ -35,17 +35,24 @@ StripPlan PlanStrips(const Image& picture, const PixelFormat& format) {
     return plan;
 }
 
-StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan)
+StripEncoder::StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan, Buffers buffers)
     : plan_(plan),
       palette_(format.Type() == ColourType::Palette),
       filterer_(picture, format),
-      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format)) {
+      deflater_(plan.rowBytes, format.BytesPerPixel(), EffortFor(format), std::move(buffers.deflater)),
+      dictionary_(std::move(buffers.dictionary)),
+      scratch_(std::move(buffers.scratch)),
+      deflated_(std::move(buffers.deflated)) {
     // Sized once for the largest strip: regrown buffers cost the threads a
     // page fault per page and, released, a round of the address space lock.
     const size_t stripBytes = static_cast<size_t>(plan.rowsPerStrip) * plan.rowBytes;
     scratch_.reserve(kWindowBytes + plan.rowBytes);
     dictionary_.reserve(kWindowBytes);
     deflater_.Reserve(stripBytes);
+}
+
+StripEncoder::Buffers StripEncoder::Release() {
+    return {deflater_.Release(), std::move(dictionary_), std::move(scratch_), std::move(deflated_)};
 }
 
 StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const FilterOf& filterOf) {

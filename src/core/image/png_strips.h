@@ -44,7 +44,18 @@ using FilterOf = std::function<StripFilter(int32_t strip)>;
 // Holds no lock: it may run on any thread, one strip at a time.
 class StripEncoder {
 public:
-    StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan);
+    // The memory an encoder works in, which a later one may take over.
+    struct Buffers {
+        RowMatchDeflater::Buffers deflater;
+        std::vector<uint8_t> dictionary;
+        std::vector<uint8_t> scratch;
+        std::vector<uint8_t> deflated;
+    };
+
+    // Works in `buffers`, whatever they hold.
+    StripEncoder(const Image& picture, const PixelFormat& format, const StripPlan& plan, Buffers buffers = {});
+    // Hands the memory over; the encoder is not used afterwards.
+    Buffers Release();
 
     // Deflates a block of rows from the middle of the strip unfiltered and
     // filtered (Up for palette indices, whose other differences mean

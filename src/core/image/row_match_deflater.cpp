@@ -42,8 +42,17 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 
 }  // namespace
 
-RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort)
-    : effort_(effort), head_(size_t{1} << kHashBits), previous_(kWindow) {
+RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort, Buffers buffers)
+    : effort_(effort),
+      buffers_(std::move(buffers)),
+      window_(buffers_.window),
+      head_(buffers_.head),
+      previous_(buffers_.previous),
+      symbols_(buffers_.symbols) {
+    // Every head is set before each parse, and a chain reaches only positions
+    // inserted in it, so what the buffers held does not matter.
+    head_.resize(size_t{1} << kHashBits);
+    previous_.resize(kWindow);
     // The pixel before, then the two rows above, straight and shifted by one
     // or two pixels either way: the nearest first, as ties keep the first.
     // On pictures a pixel or two wide some lie before the start: never reached.

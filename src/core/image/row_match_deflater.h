@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zerka::image::png {
@@ -39,8 +40,22 @@ public:
     // a chain finds in their middle.
     static constexpr MatchEffort kPackedPaletteEffort{64, 258, deflate::kLongestMatch};
 
+    // The memory a deflater works in, which a later one may take over.
+    struct Buffers {
+        std::vector<uint8_t> window;
+        std::vector<int32_t> head;
+        std::vector<int32_t> previous;
+        std::vector<deflate::Symbol> symbols;
+    };
+
     // `rowBytes` includes the filter byte; `bytesPerPixel` is 1, 3 or 4.
-    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort);
+    // Works in `buffers`, whatever they hold.
+    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort, Buffers buffers = {});
+    RowMatchDeflater(const RowMatchDeflater&) = delete;
+    RowMatchDeflater& operator=(const RowMatchDeflater&) = delete;
+
+    // Hands the memory over; the deflater is not used afterwards.
+    Buffers Release() { return std::move(buffers_); }
 
     // Makes room for inputs of up to `size` bytes, so that they need no more memory.
     void Reserve(size_t size);
@@ -67,11 +82,13 @@ private:
 
     const MatchEffort effort_;
     std::array<size_t, 11> known_;  // distances where rows match most often
-    std::vector<uint8_t> window_;   // the dictionary, then the data
-    size_t kept_ = 0;               // how many of window_'s bytes are dictionary
-    std::vector<int32_t> head_;
-    std::vector<int32_t> previous_;
-    std::vector<deflate::Symbol> symbols_;
+    Buffers buffers_;
+    // References into buffers_: the window holds the dictionary, then the data.
+    std::vector<uint8_t>& window_;
+    std::vector<int32_t>& head_;
+    std::vector<int32_t>& previous_;
+    std::vector<deflate::Symbol>& symbols_;
+    size_t kept_ = 0;  // how many of window_'s bytes are dictionary
 };
 
 }  // namespace zerka::image::png
