@@ -254,9 +254,11 @@ bool ObjectSetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_ST
 }
 
 // https://docs.mql4.com/common/resourcecreate: the pixel-array form copies
-// width x height pixels, rows of rowWidth, from (xOffset, yOffset).
+// width x height pixels, rows of rowWidth (0: the width), from (xOffset,
+// yOffset).
 bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset, uint yOffset,
                     uint rowWidth, ENUM_COLOR_FORMAT format) {
+    if (rowWidth == 0) rowWidth = width;
     if (width == 0 || height == 0 || rowWidth < width + xOffset) return false;
     const size_t needed = static_cast<size_t>(yOffset + height) * rowWidth;
     if (static_cast<size_t>(pixels.Size()) < needed) return false;

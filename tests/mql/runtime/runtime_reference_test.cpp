@@ -128,6 +128,16 @@ TEST_F(MqlRuntimeCharts, EachProgramCountsMicrosecondsFromItsOwnStart) {
     EXPECT_GE(GetMicrosecondCount("first"), 40000u);
 }
 
+// https://docs.mql4.com/common/resourcecreate: a row width of 0 is the
+// picture's width.
+TEST_F(MqlRuntimeCharts, ResourceRowsOfWidthZeroAreAsWideAsThePicture) {
+    array<uint> pixels;
+    pixels.Items() = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(ResourceCreate("::picture", pixels, 3, 2, 0, 0, 0, COLOR_FORMAT_ARGB_NORMALIZE));
+    EXPECT_EQ(terminal().resources.at(L"::picture").pixels, pixels.Items());
+    EXPECT_FALSE(ResourceCreate("::picture", pixels, 3, 3, 0, 0, 0, COLOR_FORMAT_ARGB_NORMALIZE)) << "too few pixels";
+}
+
 // A call through ImportCall of a stand-in for the DLL's command export, with
 // the Base64 command's declared room: i1 for so1.
 struct Call {
