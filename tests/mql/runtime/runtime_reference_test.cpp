@@ -95,6 +95,17 @@ TEST(MqlRuntimeReference, StringToCharArrayCountsAsGiven) {
     }
 }
 
+// https://docs.mql4.com/basis/types/casting: a number joined to a string
+// becomes its text, as the translated "charts: " + n does.
+TEST(MqlRuntimeReference, NumbersJoinedToStringsBecomeTheirText) {
+    const int charts = 3;
+    EXPECT_EQ((string("charts: ") + charts).Text(), L"charts: 3");
+    EXPECT_EQ((-12LL + string(" pips")).Text(), L"-12 pips");
+    string text = "on: ";
+    text += true;
+    EXPECT_EQ(text.Text(), L"on: true");
+}
+
 class MqlRuntimeCharts : public mql::test::MqlTerminalTest {};
 
 // https://docs.mql4.com/chart_operations/chartnext: 0 does not mean the
