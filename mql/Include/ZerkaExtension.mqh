@@ -915,10 +915,12 @@ bool ZerkaGetNotePixels(int client, int width, int height, uint &pixels[], bool 
 //--- A note shown on a chart as a bitmap label.
 
 // A label name of its own for each program instance, so that two notes on
-// one chart keep their own labels.
+// one chart keep their own labels: from the program's client, which the DLL
+// gives no other program while it is loaded. A clock would not do: each
+// program's GetMicrosecondCount counts from its own start.
 string ZerkaNewNoteLabelName()
   {
-   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString((long)GetMicrosecondCount());
+   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString(ZerkaClient());
   }
 
 // The label's image, where the label keeps it.

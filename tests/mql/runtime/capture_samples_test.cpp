@@ -79,8 +79,8 @@ protected:
             chart.firstVisibleBar = 10;
             chart.visibleBars = 10;
         }
-        AddText(terminal().charts[0], L"level", 1709640000, L"Breakout line");
-        AddText(terminal().charts[0], L"short", 1709640000, L"ok");
+        AddText(programChart(), L"level", 1709640000, L"Breakout line");
+        AddText(programChart(), L"short", 1709640000, L"ok");
         folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-captures");
     }
     void TearDown() override {
@@ -154,7 +154,8 @@ TEST_F(MqlCaptureSamples, TheChartAndItsReportGoOntoTheClipboard) {
 
     const zerka::e2e::ClipboardContents clipboard = zerka::e2e::ReadClipboard();
     ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
-    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, kMdiClient, standin->Spec(0), L"the chart on the clipboard");
+    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, kMdiClient, standin->Spec(terminal().current),
+                              L"the program's chart on the clipboard");
     ASSERT_TRUE(clipboard.text) << clipboard.Describe();
     EXPECT_NE(clipboard.text->find(L"Breakout line"), std::wstring::npos) << zerka::e2e::Utf8(*clipboard.text);
     EXPECT_TRUE(zerka::e2e::FilesIn(folder).empty());

@@ -28,6 +28,7 @@ struct Chart {
     int firstVisibleBar = 40;
     int visibleBars = 30;
     datetime lastBarTime = 0;                     // open time of bar 0
+    std::vector<int> subwindowHeights;            // the indicator subwindows below the main window
     std::map<std::wstring, ChartObject> objects;  // by name, in the order ObjectName counts them
 };
 
@@ -49,6 +50,8 @@ struct Terminal {
     // last chart gives the first again.
     bool chartListWraps = false;
     int chartNextCalls = 0;
+    // Each program's first GetMicrosecondCount, in performance-counter ticks.
+    std::map<std::string, long long> programStarts;
 
     // A chart's ID as programs see it; IDs are not indexes.
     static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }

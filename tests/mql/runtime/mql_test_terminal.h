@@ -4,6 +4,7 @@
 
 #include "dll_test.h"
 #include "message_box_watcher.h"
+#include "mql_import_call.h"
 #include "mql_terminal.h"
 #include "terminal_standin.h"
 #include "test_text.h"
@@ -23,8 +24,10 @@ struct ChartSetup {
 
 class MqlTerminalTest : public zerka::e2e::DllTest {
 public:
-    // Opens the stand-in with these charts; the program runs on the first.
-    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}) {
+    // Opens the stand-in with these charts; the program runs on the one at
+    // programChart, which is not the first where there are several, so that
+    // a program taking the first chart for its own is seen.
+    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}, size_t programChart = 1) {
         std::vector<zerka::e2e::ChartSpec> specs;
         for (const ChartSetup& setup : setups) specs.push_back(setup.look);
         standin = std::make_unique<zerka::e2e::TerminalStandin>(specs, mdiClient);
@@ -39,12 +42,13 @@ public:
             chart.lastBarTime = 1709647200;  // 2024.03.05 14:00
             terminal.charts.push_back(chart);
         }
+        terminal.current = programChart < setups.size() ? programChart : 0;
         zerka::e2e::TerminalStandin::PumpMessages();
     }
     void SetUp() override {
         DllTest::SetUp();
         boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
-        OpenCharts({ChartSetup{}});
+        OpenCharts({ChartSetup{}, ChartSetup{}});
     }
     // A box the DLL showed (an error, a question) is closed by the watcher and
     // fails the test: no program here is meant to show one.
@@ -58,6 +62,8 @@ public:
     }
 
     Terminal& terminal() { return TheTerminal(); }
+    // The chart the program runs on.
+    Chart& programChart() { return TheTerminal().charts[TheTerminal().current]; }
     std::unique_ptr<zerka::e2e::TerminalStandin> standin;
     std::unique_ptr<zerka::e2e::MessageBoxWatcher> boxes;
 };
