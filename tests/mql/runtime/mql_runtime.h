@@ -275,6 +275,35 @@ datetime iTime(const string& symbol, ENUM_TIMEFRAMES period, int shift);
 // The chart's digits, read when the program starts.
 extern int _Digits;
 
+// https://docs.mql4.com/chart_operations/chartscreenshot,
+// https://www.mql5.com/en/docs/chart_operations/chartscreenshot: queues a
+// rendering of the chart into the Files folder and returns; the chart writes
+// the file later. False, with GetLastError set, when the request is refused.
+// A name over 63 characters, outside Files, or not a BMP (the stand-in's
+// renderer writes BMP only), or a size that is not positive, stops the
+// program: stricter than the terminal's false.
+enum ENUM_ALIGN_MODE { ALIGN_RIGHT, ALIGN_LEFT };
+bool ChartScreenShot(mql_long chart, const string& fileName, int width, int height,
+                     ENUM_ALIGN_MODE alignMode = ALIGN_RIGHT);
+
+//--- Errors and the program's environment (https://docs.mql4.com/check/getlasterror,
+// https://docs.mql4.com/common/resetlasterror, https://docs.mql4.com/check/mqlinfointeger).
+int GetLastError();
+void ResetLastError();
+enum ENUM_MQL_INFO_INTEGER { MQL_TESTER };
+int MQLInfoInteger(ENUM_MQL_INFO_INTEGER property);
+
+//--- Files and folders of the terminal's Files folder, the program's sandbox
+// (https://docs.mql4.com/files/foldercreate, /folderdelete, /filedelete;
+// https://www.mql5.com/en/docs/files). FolderCreate makes one level: its
+// parent must be there (the reference does not say it makes more), and a
+// folder already there is no failure. FolderDelete deletes an empty folder
+// only. A name outside the sandbox, or the common folder, stops the program.
+constexpr int FILE_COMMON = 4096;
+bool FolderCreate(const string& name, int commonFlag = 0);
+bool FolderDelete(const string& name, int commonFlag = 0);
+bool FileDelete(const string& name, int commonFlag = 0);
+
 //--- Objects and resources: the terminal model records what was asked
 // (https://docs.mql4.com/objects, https://www.mql5.com/en/docs/objects,
 // https://docs.mql4.com/common/resourcecreate).

@@ -4,6 +4,7 @@
 // journal. A test fills it, runs a program's handlers, then reads it.
 
 #include "mql_runtime.h"
+#include "terminal_standin.h"
 
 #include <windows.h>
 
@@ -52,6 +53,19 @@ struct Terminal {
     int chartNextCalls = 0;
     // Each program's first GetMicrosecondCount, in performance-counter ticks.
     std::map<std::string, long long> programStarts;
+    int lastError = 0;
+    bool tester = false;  // MQLInfoInteger(MQL_TESTER)
+    // The charts' windows, whose renderer ChartScreenShot queues into, and
+    // what it does wrong per chart (by index).
+    zerka::e2e::TerminalStandin* renderer = nullptr;
+    std::map<size_t, zerka::e2e::RenderingFault> renderingFaults;
+    // Charts whose ChartScreenShot returns false, with the error it sets.
+    std::map<size_t, int> screenShotRefusals;
+    // The file names ChartScreenShot was asked for, in order.
+    std::vector<std::wstring> screenShots;
+
+    // The Files folder: data path, then MQL4\Files\ or MQL5\Files\.
+    std::wstring FilesFolder() const;
 
     // A chart's ID as programs see it; IDs are not indexes.
     static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }

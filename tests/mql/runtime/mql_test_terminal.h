@@ -7,6 +7,7 @@
 #include "mql_import_call.h"
 #include "mql_terminal.h"
 #include "terminal_standin.h"
+#include "test_files.h"
 #include "test_text.h"
 #include "zerka_dll.h"
 
@@ -33,6 +34,8 @@ public:
         standin = std::make_unique<zerka::e2e::TerminalStandin>(specs, mdiClient);
         Terminal& terminal = TheTerminal();
         terminal = Terminal{};
+        terminal.renderer = standin.get();
+        terminal.dataPath = dataFolder.substr(0, dataFolder.size() - 1);
         for (size_t i = 0; i < setups.size(); ++i) {
             Chart chart;
             chart.window = standin->DrawingArea(i);
@@ -47,6 +50,15 @@ public:
     }
     void SetUp() override {
         DllTest::SetUp();
+        // The terminal's data folder, with the Files folder ChartScreenShot writes into.
+        dataFolder = zerka::e2e::MakeProcessFolder(L"zerka-mql-terminal");
+#ifdef __MQL5__
+        const std::wstring language = dataFolder + L"MQL5";
+#else
+        const std::wstring language = dataFolder + L"MQL4";
+#endif
+        CreateDirectoryW(language.c_str(), nullptr);
+        CreateDirectoryW((language + L"\\Files").c_str(), nullptr);
         boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
         OpenCharts({ChartSetup{}, ChartSetup{}});
     }
@@ -59,11 +71,14 @@ public:
         boxes.reset();
         TheTerminal() = Terminal{};
         standin.reset();
+        zerka::e2e::RemoveTree(dataFolder);
     }
 
     Terminal& terminal() { return TheTerminal(); }
     // The chart the program runs on.
     Chart& programChart() { return TheTerminal().charts[TheTerminal().current]; }
+    // Where the program's Files folder lies: TheTerminal().FilesFolder().
+    std::wstring dataFolder;
     std::unique_ptr<zerka::e2e::TerminalStandin> standin;
     std::unique_ptr<zerka::e2e::MessageBoxWatcher> boxes;
 };

@@ -471,6 +471,8 @@ TEST_P(MqlTradeJournalCharts, TheChosenChartsAreCapturedTheTradesSymbolFirst) {
     std::vector<std::wstring> pictured;
     for (const std::wstring& picture : captures[0].pictures) pictured.push_back(picture.substr(0, 6));
     EXPECT_EQ(pictured, row.pictured);
+    EXPECT_EQ(terminal().screenShots.size(), row.pictured.size()) << "rendered by the terminal, by default";
+    EXPECT_TRUE(zerka::e2e::EntriesIn(terminal().FilesFolder()).empty()) << "the renderings are deleted";
     ASSERT_EQ(captures[0].Trades().size(), 1u);
     EXPECT_EQ(captures[0].Trades()[0].rfind(zerka::e2e::Utf8(row.symbol) + "\tBuy", 0), 0u)
         << "the report names the trade's symbol";

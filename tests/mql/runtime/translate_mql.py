@@ -234,6 +234,11 @@ def language_macro(file_name):
     return {".mq4": "__MQL4__", ".mq5": "__MQL5__"}.get(pathlib.PurePath(file_name).suffix.lower())
 
 
+# Where a test includes <windows.h> before a translation, the built-ins that
+# share a name with a Windows function are the MQL ones.
+USING = "using namespace mql;\nusing mql::GetLastError;\nusing mql::GetTickCount;\n"
+
+
 def program(body, namespace, compiled_name):
     """A translated program: its namespace, its own clock and its language's macro."""
     macro = language_macro(compiled_name)
@@ -242,7 +247,7 @@ def program(body, namespace, compiled_name):
     clock = (f"inline mql_ulong GetMicrosecondCount() {{ return mql::GetMicrosecondCount(\"{namespace}\"); }}\n")
     return ('#pragma push_macro("__MQL4__")\n#pragma push_macro("__MQL5__")\n#undef __MQL4__\n#undef __MQL5__\n'
             f"#define {macro} 1\n"
-            f"namespace {namespace} {{\nusing namespace mql;\n{clock}{body}\n}}  // namespace {namespace}\n"
+            f"namespace {namespace} {{\n{USING}{clock}{body}\n}}  // namespace {namespace}\n"
             '#pragma pop_macro("__MQL5__")\n#pragma pop_macro("__MQL4__")')
 
 
@@ -254,7 +259,7 @@ def main():
     compiled_name = sys.argv[4] if len(sys.argv) > 4 else source.name
     try:
         body = translate(source.read_text(encoding="utf-8"))
-        body = program(body, namespace, compiled_name) if namespace else "using namespace mql;\n" + body
+        body = program(body, namespace, compiled_name) if namespace else USING + body
     except TranslationError as error:
         sys.exit(f"translate_mql.py: {source}: {error}")
     header = ('// Translated from ' + compiled_name + ' by tests/mql/runtime/translate_mql.py.\n'
