@@ -50,6 +50,13 @@ bool Failed() {
 
 std::wstring Terminal::FilesFolder() const { return dataPath + kFilesFolder; }
 
+bool Terminal::MakeFilesFolder() const {
+    const std::wstring files = FilesFolder();
+    const std::wstring language = files.substr(0, files.size() - std::wstring(L"\\Files\\").size());
+    CreateDirectoryW(language.c_str(), nullptr);
+    return CreateDirectoryW(files.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 int GetLastError() { return TheTerminal().lastError; }
 
 void ResetLastError() { TheTerminal().lastError = 0; }

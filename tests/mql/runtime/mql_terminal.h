@@ -66,6 +66,8 @@ struct Terminal {
 
     // The Files folder: data path, then MQL4\Files\ or MQL5\Files\.
     std::wstring FilesFolder() const;
+    // Makes the Files folder under the data path, as an installed terminal has it.
+    bool MakeFilesFolder() const;
 
     // A chart's ID as programs see it; IDs are not indexes.
     static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }

@@ -36,6 +36,7 @@ public:
         terminal = Terminal{};
         terminal.renderer = standin.get();
         terminal.dataPath = dataFolder.substr(0, dataFolder.size() - 1);
+        ASSERT_TRUE(terminal.MakeFilesFolder());
         for (size_t i = 0; i < setups.size(); ++i) {
             Chart chart;
             chart.window = standin->DrawingArea(i);
@@ -50,15 +51,8 @@ public:
     }
     void SetUp() override {
         DllTest::SetUp();
-        // The terminal's data folder, with the Files folder ChartScreenShot writes into.
+        // The terminal's data folder; OpenCharts makes its Files folder, which ChartScreenShot writes into.
         dataFolder = zerka::e2e::MakeProcessFolder(L"zerka-mql-terminal");
-#ifdef __MQL5__
-        const std::wstring language = dataFolder + L"MQL5";
-#else
-        const std::wstring language = dataFolder + L"MQL4";
-#endif
-        CreateDirectoryW(language.c_str(), nullptr);
-        CreateDirectoryW((language + L"\\Files").c_str(), nullptr);
         boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
         OpenCharts({ChartSetup{}, ChartSetup{}});
     }
