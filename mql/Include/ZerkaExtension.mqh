@@ -799,6 +799,7 @@ bool ZerkaCaptureCharts(int client, string settingsXml)
 #define ZERKA_PICTURE_FOLDER      "ZerkaPictures"
 
 int zerkaPictureRuns = 0;
+bool zerkaTesterSaid = false;
 
 // Where ChartScreenShot puts its files, as a full path: the Files folder of
 // the terminal's data folder (https://docs.mql4.com/constants/environment_state/terminalstatus,
@@ -827,7 +828,9 @@ string ZerkaPictureRunFolder(int client, const ZerkaCaptureOptions &options)
    // https://docs.mql4.com/check/mqlinfointeger
    if(MQLInfoInteger(MQL_TESTER))
      {
-      Print("ZerkaExtension: in the strategy tester the charts are copied from the screen");
+      if(!zerkaTesterSaid)
+         Print("ZerkaExtension: in the strategy tester the charts are copied from the screen");
+      zerkaTesterSaid = true;
       return "";
      }
    zerkaPictureRuns++;
@@ -839,7 +842,8 @@ string ZerkaPictureRunFolder(int client, const ZerkaCaptureOptions &options)
    ResetLastError();
    if(!FolderCreate(folder))
      {
-      Print("ZerkaExtension: the folder ", folder, " could not be made in Files (error ", GetLastError(),
+      int error = GetLastError();
+      Print("ZerkaExtension: the folder ", folder, " could not be made in Files (error ", error,
             "); the charts are copied from the screen");
       return "";
      }
@@ -882,8 +886,9 @@ string ZerkaRenderChart(const ZerkaCaptureOptions &options, string folder, long 
    ResetLastError();
    if(!ChartScreenShot(chart, name, ZerkaPictureWidth(options, chart), ZerkaPictureHeight(options, chart)))
      {
+      int error = GetLastError();
       Print("ZerkaExtension: the terminal did not render the chart ", ChartSymbol(chart), " ", ZerkaTimeframeText(chart),
-            " (error ", GetLastError(), "); it is copied from the screen");
+            " (error ", error, "); it is copied from the screen");
       return "";
      }
    return ZerkaFilesFolder() + name;

@@ -202,6 +202,8 @@ TEST_F(MqlIncludeRenderedPictures, InTheStrategyTesterTheChartsAreCopiedFromTheS
     ASSERT_TRUE(CaptureAll()) << Journal();
     EXPECT_TRUE(terminal().screenShots.empty());
     EXPECT_TRUE(terminal().Printed(L"in the strategy tester the charts are copied from the screen")) << Journal();
+    ASSERT_TRUE(CaptureAll()) << Journal();
+    EXPECT_EQ(terminal().journal.size(), 1u) << "said once, not at every capture:" << Journal();
     const zerka::e2e::DecodedPng screen = PictureOf(L"EURUSD");
     ASSERT_TRUE(screen.ok) << screen.error;
     zerka::e2e::ExpectChartAt(screen, {0, 0}, kMdiClient, standin->Spec(0), L"EURUSD maximised on the screen");
