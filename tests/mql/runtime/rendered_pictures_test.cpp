@@ -34,6 +34,8 @@ protected:
                     ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x40, 0, 0), L"USDJPY", L"M15"}, 15},
                     ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x60, 0, 0), L"GBPUSD", L"H4"}, 240}},
                    kMdiClient);
+        // The program starts afresh, its globals with it.
+        zerkaTesterSaid = false;
         folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-rendered");
         ZerkaCaptureDefaults(options);
         options.saveFolder = string(folder);
