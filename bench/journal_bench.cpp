@@ -95,6 +95,11 @@ int main() {
     chart.window = standin.DrawingArea(0);
     chart.lastBarTime = kDay + 14 * 3600;
     mql::TheTerminal().charts.push_back(chart);
+    // The Expert Advisor's default: the charts rendered by the terminal into Files.
+    mql::TheTerminal().renderer = &standin;
+    mql::TheTerminal().dataPath = folder + L"terminal";
+    CreateDirectoryW(mql::TheTerminal().dataPath.c_str(), nullptr);
+    if (!mql::TheTerminal().MakeFilesFolder()) return 1;
     trade_journal::Folder = mql::string(folder + L"{Symbol}");
     trade_journal::WaitAfterMaximize = 0;
 #ifdef __MQL5__

@@ -181,6 +181,11 @@ int wmain(int argc, wchar_t** argv) {
         chart.lastBarTime = At(14, 0);
         terminal.charts.push_back(chart);
     }
+    // The Expert Advisor's default: the charts rendered by the terminal into Files.
+    terminal.renderer = &standin;
+    terminal.dataPath = folder + L"\\Terminal";
+    CreateDirectoryW(terminal.dataPath.c_str(), nullptr);
+    if (!terminal.MakeFilesFolder()) return 1;
     AddText(terminal.charts[0], L"plan", At(8, 0), L"Buy the retest of 1.0910, stop below the Asian low");
     AddText(terminal.charts[1], L"entry", At(9, 15), L"Entry on the second touch");
 

@@ -44,7 +44,12 @@ input ZerkaSaveMode      SaveMode = ZERKA_ONE_FILE_PER_CHART;     // One file pe
 input ZerkaDateFormat    DateFormat = ZERKA_DATE_YMD_DOTS;        // Date format of the report and description
 input ZerkaTradeFormat   TradeFormat = ZERKA_TRADE_SYMBOL_FULL;   // Columns of a trade line
 input color              DescriptionColor = 0xFF901E;             // Colour of the date and timeframe on the pictures
-input int                WaitAfterMaximize = 200;                 // Milliseconds to let each maximised chart redraw
+input int                WaitAfterMaximize = 200;                 // Milliseconds to let each maximised chart redraw (screen only)
+// Rendered by the terminal by default: a capture taken while the trader works
+// never maximises a chart nor pictures a window lying over it.
+input ZerkaPictureSource PictureSource = ZERKA_PICTURE_TERMINAL;  // Rendered by the terminal, or copied from the screen
+input int                PictureWidth = 1920;                     // Width the terminal renders each chart at (0: the chart's own)
+input int                PictureHeight = 1080;                    // Height the terminal renders each chart at (0: the chart's own)
 
 // The deals of one second go into one capture.
 #define JOURNAL_BURST_MS     1000
@@ -126,25 +131,39 @@ void JournalQueue(string symbol, string tradeXml, datetime dealTime)
 
 //--- The capture.
 
-// The charts to capture, those of the trade's symbol first: the report
-// names the symbol of the first chart.
-string JournalTargets(string symbol)
+void JournalAddChart(long &charts[], int &count, long chart)
   {
+   ArrayResize(charts, count + 1);
+   charts[count] = chart;
+   count++;
+  }
+
+// The charts to capture, those of the trade's symbol first: the report
+// names the symbol of the first chart. Their count.
+int JournalCharts(string symbol, long &charts[])
+  {
+   int count = 0;
    if(Charts == JOURNAL_THIS_CHART)
-      return ZerkaChartTargetXml(ChartID());
-   string first = "", others = "";
-   int charts = 0;
-   for(long chart = ChartFirst(); chart >= 0 && charts < CHARTS_MAX; chart = ChartNext(chart), charts++)
+     {
+      JournalAddChart(charts, count, ChartID());
+      return count;
+     }
+   long others[];
+   int otherCount = 0;
+   int seen = 0;
+   for(long chart = ChartFirst(); chart >= 0 && seen < CHARTS_MAX; chart = ChartNext(chart), seen++)
      {
       if(ChartSymbol(chart) == symbol)
-         first += ZerkaChartTargetXml(chart);
+         JournalAddChart(charts, count, chart);
       else if(Charts == JOURNAL_ALL_CHARTS)
-         others += ZerkaChartTargetXml(chart);
+         JournalAddChart(others, otherCount, chart);
      }
+   for(int i = 0; i < otherCount; i++)
+      JournalAddChart(charts, count, others[i]);
    // No chart of the symbol is open: the journal still gets the trade.
-   if(first == "" && others == "")
-      return ZerkaChartTargetXml(ChartID());
-   return first + others;
+   if(count == 0)
+      JournalAddChart(charts, count, ChartID());
+   return count;
   }
 
 // False with the reason when the capture could not be taken.
@@ -179,8 +198,12 @@ bool JournalTake(const JournalCapture &capture, string &reason)
    options.viewportEnd = capture.dealTime;
    options.defaultViewTime = capture.dealTime;
    options.cursorTime = capture.dealTime;
-   string document = ZerkaChartCaptureXml(options, JournalTargets(capture.symbol) + ZerkaTradesXml(capture.trades));
-   if(!ZerkaCaptureCharts(client, document))
+   options.pictureSource = PictureSource;
+   options.pictureWidth = PictureWidth;
+   options.pictureHeight = PictureHeight;
+   long charts[];
+   int count = JournalCharts(capture.symbol, charts);
+   if(!ZerkaCaptureChartList(client, options, charts, count, ZerkaTradesXml(capture.trades)))
      {
       reason = "the DLL did not capture or save the charts (its message says why)";
       return false;

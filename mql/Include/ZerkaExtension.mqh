@@ -120,6 +120,18 @@ enum ZerkaNoteResult
    ZERKA_NOTE_FAILED         // any other result; the DLL has shown why
   };
 
+// Where a chart's picture comes from. The screen: the chart window is
+// maximised, redrawn and copied, so whatever lies over it is pictured too.
+// The terminal's renderer: ChartScreenShot draws the chart into a BMP file
+// (https://docs.mql4.com/chart_operations/chartscreenshot,
+// https://www.mql5.com/en/docs/chart_operations/chartscreenshot), and no
+// window moves; a chart it refuses is copied from the screen.
+enum ZerkaPictureSource
+  {
+   ZERKA_PICTURE_SCREEN = 0,           // Copied from the chart window on the screen
+   ZERKA_PICTURE_TERMINAL = 1          // Rendered by the terminal, no window moves
+  };
+
 // The choices of a capture document. ZerkaCaptureDefaults() gives the
 // values the DLL takes for missing attributes.
 struct ZerkaCaptureOptions
@@ -143,6 +155,10 @@ struct ZerkaCaptureOptions
    bool     showImageCopiedToClipboardMessage;
    datetime cursorTime;                    // 0: no cursor line in the report
    bool     pngColourReduction;            // save pictures with few colours as palette PNGs
+   ZerkaPictureSource pictureSource;       // chart captures only
+   int      pictureWidth;                  // the terminal's rendering, in pixels; 0: the chart's own width
+   int      pictureHeight;                 // 0: the height of the chart with its indicator windows
+   int      pictureFileWait;               // milliseconds the DLL waits for each rendering
   };
 
 // The description of a text note, kept by the calling program between calls.
@@ -185,6 +201,10 @@ void ZerkaCaptureDefaults(ZerkaCaptureOptions &options)
    options.showImageCopiedToClipboardMessage = true;
    options.cursorTime = 0;
    options.pngColourReduction = true;
+   options.pictureSource = ZERKA_PICTURE_SCREEN;
+   options.pictureWidth = 1920;
+   options.pictureHeight = 1080;
+   options.pictureFileWait = 10000;
   }
 
 void ZerkaNoteDefaults(ZerkaNote &note)
@@ -368,6 +388,14 @@ string ZerkaAttrTime(string name, datetime value)
    return ZerkaAttr(name, TimeToString(value, TIME_DATE | TIME_SECONDS));
   }
 
+// An empty value leaves the attribute out.
+string ZerkaAttrPath(string name, string value)
+  {
+   if(value == "")
+      return "";
+   return ZerkaAttr(name, value);
+  }
+
 string ZerkaAttrColor(string name, color value)
   {
    return ZerkaAttrInt(name, ZerkaRgb(value));
@@ -505,24 +533,27 @@ string ZerkaTradesXml(string trades)
    return ZerkaElement("Trades", "", trades);
   }
 
+// pictureFile: the full path of the BMP the terminal renders for the chart,
+// or "" to copy the chart from the screen.
 string ZerkaTargetXml(string symbol, string timeframeText, long window, color background, double mainAreaShare,
-                      string textsXml)
+                      string textsXml, string pictureFile = "")
   {
    return ZerkaElement("Target",
                        ZerkaAttr("Symbol", symbol)
                        + ZerkaAttr("TimeframeText", timeframeText)
                        + ZerkaAttrInt("Window", window)
                        + ZerkaAttrColor("Background", background)
-                       + ZerkaAttrNumber("ChartAreaHeight", mainAreaShare),
+                       + ZerkaAttrNumber("ChartAreaHeight", mainAreaShare)
+                       + ZerkaAttrPath("PictureFile", pictureFile),
                        textsXml);
   }
 
 // One chart as a capture target, with its text objects.
-string ZerkaChartTargetXml(long chart)
+string ZerkaChartTargetXml(long chart, string pictureFile = "")
   {
    return ZerkaTargetXml(ChartSymbol(chart), ZerkaTimeframeText(chart), ZerkaChartWindow(chart),
                          (color)ChartGetInteger(chart, CHART_COLOR_BACKGROUND), ZerkaMainAreaShare(chart),
-                         ZerkaChartTextsXml(chart));
+                         ZerkaChartTextsXml(chart), pictureFile);
   }
 
 string ZerkaDescriptionAttrs(const ZerkaCaptureOptions &options)
@@ -557,7 +588,8 @@ string ZerkaChartCaptureXml(const ZerkaCaptureOptions &options, string children)
                        + ZerkaAttrBool("ForceRedrawAfterChartSizeChanged", options.forceRedrawAfterChartSizeChanged)
                        + ZerkaAttrBool("ShowImageCopiedToClipboardMessage", options.showImageCopiedToClipboardMessage)
                        + ZerkaAttrTime("CursorTime", options.cursorTime)
-                       + ZerkaAttrBool("PngColourReduction", options.pngColourReduction),
+                       + ZerkaAttrBool("PngColourReduction", options.pngColourReduction)
+                       + ZerkaAttrInt("PictureFileWait", options.pictureFileWait),
                        children);
   }
 
@@ -761,6 +793,136 @@ bool ZerkaCaptureCharts(int client, string settingsXml)
   }
 
 // settingsXml: from ZerkaTerminalCaptureXml or ZerkaChartTerminalCaptureXml.
+//--- Pictures rendered by the terminal.
+
+// The folder of Files that holds the renderings, one subfolder per capture.
+#define ZERKA_PICTURE_FOLDER      "ZerkaPictures"
+
+int zerkaPictureRuns = 0;
+bool zerkaTesterSaid = false;
+
+// Where ChartScreenShot puts its files, as a full path: the Files folder of
+// the terminal's data folder (https://docs.mql4.com/constants/environment_state/terminalstatus,
+// https://www.mql5.com/en/docs/constants/environment_state/terminalstatus).
+string ZerkaFilesFolder()
+  {
+#ifdef __MQL5__
+   return TerminalInfoString(TERMINAL_DATA_PATH) + "\\MQL5\\Files\\";
+#else
+   return TerminalInfoString(TERMINAL_DATA_PATH) + "\\MQL4\\Files\\";
+#endif
+  }
+
+// A new folder of Files for one capture's renderings, "" when the charts are
+// copied from the screen. Its name holds the program's client, which no
+// other program has while the DLL is loaded, the program's count of runs
+// and the tick count, so that it is unique per program and run; with the
+// file names in it, it stays within the 63 characters ChartScreenShot takes.
+// The strategy tester keeps its files apart (MQL4\Tester\Files, or the
+// testing agent's own folder in MQL5), where the data path does not lead:
+// there the charts are copied from the screen.
+string ZerkaPictureRunFolder(int client, const ZerkaCaptureOptions &options)
+  {
+   if(options.pictureSource != ZERKA_PICTURE_TERMINAL)
+      return "";
+   // https://docs.mql4.com/check/mqlinfointeger
+   if(MQLInfoInteger(MQL_TESTER))
+     {
+      if(!zerkaTesterSaid)
+         Print("ZerkaExtension: in the strategy tester the charts are copied from the screen");
+      zerkaTesterSaid = true;
+      return "";
+     }
+   zerkaPictureRuns++;
+   string folder = ZERKA_PICTURE_FOLDER + "\\" + IntegerToString(client) + "-" + IntegerToString(zerkaPictureRuns)
+                   + "-" + IntegerToString(GetTickCount());
+   // https://docs.mql4.com/files/foldercreate: the parent first, in case
+   // the terminal makes one level at a time; it may be there already.
+   FolderCreate(ZERKA_PICTURE_FOLDER);
+   ResetLastError();
+   if(!FolderCreate(folder))
+     {
+      int error = GetLastError();
+      Print("ZerkaExtension: the folder ", folder, " could not be made in Files (error ", error,
+            "); the charts are copied from the screen");
+      return "";
+     }
+   return folder;
+  }
+
+string ZerkaPictureName(string folder, int index)
+  {
+   return folder + "\\" + IntegerToString(index) + ".bmp";
+  }
+
+// The size asked of the renderer: the options', or where they say 0 the
+// chart's own, its indicator windows included.
+int ZerkaPictureWidth(const ZerkaCaptureOptions &options, long chart)
+  {
+   if(options.pictureWidth > 0)
+      return options.pictureWidth;
+   return (int)ChartGetInteger(chart, CHART_WIDTH_IN_PIXELS);
+  }
+
+int ZerkaPictureHeight(const ZerkaCaptureOptions &options, long chart)
+  {
+   if(options.pictureHeight > 0)
+      return options.pictureHeight;
+   int height = 0;
+   int windows = (int)ChartGetInteger(chart, CHART_WINDOWS_TOTAL);
+   for(int w = 0; w < windows; w++)
+      height += (int)ChartGetInteger(chart, CHART_HEIGHT_IN_PIXELS, w);
+   return height;
+  }
+
+// Asks the terminal to render the chart into the run's folder: the file's
+// full path, or "" for a chart copied from the screen. The terminal queues
+// the request and writes the file later; the DLL waits for it.
+string ZerkaRenderChart(const ZerkaCaptureOptions &options, string folder, long chart, int index)
+  {
+   if(folder == "")
+      return "";
+   string name = ZerkaPictureName(folder, index);
+   ResetLastError();
+   if(!ChartScreenShot(chart, name, ZerkaPictureWidth(options, chart), ZerkaPictureHeight(options, chart)))
+     {
+      int error = GetLastError();
+      Print("ZerkaExtension: the terminal did not render the chart ", ChartSymbol(chart), " ", ZerkaTimeframeText(chart),
+            " (error ", error, "); it is copied from the screen");
+      return "";
+     }
+   return ZerkaFilesFolder() + name;
+  }
+
+// Deletes the run's renderings and its folder, and the parent folder when no
+// other run uses it (https://docs.mql4.com/files/filedelete,
+// https://docs.mql4.com/files/folderdelete: only an empty folder goes).
+void ZerkaRemovePictures(string folder, int count)
+  {
+   if(folder == "")
+      return;
+   for(int i = 0; i < count; i++)
+      FileDelete(ZerkaPictureName(folder, i));
+   FolderDelete(folder);
+   FolderDelete(ZERKA_PICTURE_FOLDER);
+  }
+
+// Captures the charts, in this order, each with its text objects, and
+// children (a Trades element, or "") after them, from the source the
+// options choose. The terminal's renderings are deleted after the call,
+// whatever it returned. False as ZerkaCaptureCharts.
+bool ZerkaCaptureChartList(int client, const ZerkaCaptureOptions &options, const long &charts[], int count,
+                           string children)
+  {
+   string folder = ZerkaPictureRunFolder(client, options);
+   string targets = "";
+   for(int i = 0; i < count; i++)
+      targets += ZerkaChartTargetXml(charts[i], ZerkaRenderChart(options, folder, charts[i], i));
+   bool captured = ZerkaCaptureCharts(client, ZerkaChartCaptureXml(options, targets + children));
+   ZerkaRemovePictures(folder, count);
+   return captured;
+  }
+
 bool ZerkaCaptureTerminal(int client, string settingsXml)
   {
    return ZerkaCommand("CaptureMetatrader", client, settingsXml) == 0;
@@ -915,10 +1077,12 @@ bool ZerkaGetNotePixels(int client, int width, int height, uint &pixels[], bool 
 //--- A note shown on a chart as a bitmap label.
 
 // A label name of its own for each program instance, so that two notes on
-// one chart keep their own labels.
+// one chart keep their own labels: from the program's client, which the DLL
+// gives no other program while it is loaded. A clock would not do: each
+// program's GetMicrosecondCount counts from its own start.
 string ZerkaNewNoteLabelName()
   {
-   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString((long)GetMicrosecondCount());
+   return "ZerkaNote_" + IntegerToString(ChartID()) + "_" + IntegerToString(ZerkaClient());
   }
 
 // The label's image, where the label keeps it.

@@ -23,6 +23,9 @@ input bool            PrintDescription = true;            // Draw the date and t
 input bool            WriteReport = true;                 // Write the report beside the picture
 input ZerkaDateFormat DateFormat = ZERKA_DATE_YMD_DOTS;    // Date format of the report and description
 input int             WaitAfterMaximize = 200;            // Milliseconds to let each maximised chart redraw
+input ZerkaPictureSource PictureSource = ZERKA_PICTURE_SCREEN; // The charts as the screen shows them, or rendered by the terminal
+input int             PictureWidth = 1920;                // Width the terminal renders each chart at (0: the chart's own)
+input int             PictureHeight = 1080;               // Height the terminal renders each chart at (0: the chart's own)
 
 void OnStart()
   {
@@ -39,15 +42,19 @@ void OnStart()
    options.fileNameBase = FileNameBase;
    options.printDescription = PrintDescription;
    options.waitAfterChartSizeChanged = WaitAfterMaximize;
+   options.pictureSource = PictureSource;
+   options.pictureWidth = PictureWidth;
+   options.pictureHeight = PictureHeight;
 
    // No more charts than a terminal can open, as the reference's own loop.
-   string targets = "";
-   int charts = 0;
-   for(long chart = ChartFirst(); chart >= 0 && charts < CHARTS_MAX; chart = ChartNext(chart), charts++)
+   long charts[];
+   int count = 0;
+   for(long chart = ChartFirst(); chart >= 0 && count < CHARTS_MAX; chart = ChartNext(chart), count++)
      {
-      targets += ZerkaChartTargetXml(chart);
+      ArrayResize(charts, count + 1);
+      charts[count] = chart;
       ZerkaAddViewport(options, chart);
      }
-   if(!ZerkaCaptureCharts(client, ZerkaChartCaptureXml(options, targets)))
+   if(!ZerkaCaptureChartList(client, options, charts, count, ""))
       Print("The charts were not captured");
   }

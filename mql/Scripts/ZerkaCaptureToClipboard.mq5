@@ -19,6 +19,9 @@ input bool Horizontal = false;      // Horizontal clipboard layout
 input bool WithReport = true;       // Copy the report text with the picture
 input bool ShowMessage = true;      // Say when the picture is on the clipboard
 input int  WaitAfterMaximize = 200; // Milliseconds to let the maximised chart redraw
+input ZerkaPictureSource PictureSource = ZERKA_PICTURE_SCREEN; // The chart as the screen shows it, or rendered by the terminal
+input int  PictureWidth = 1920;     // Width the terminal renders the chart at (0: the chart's own)
+input int  PictureHeight = 1080;    // Height the terminal renders the chart at (0: the chart's own)
 
 void OnStart()
   {
@@ -33,7 +36,12 @@ void OnStart()
    options.saveFolder = Horizontal ? ZERKA_FOLDER_CLIPBOARD_H : ZERKA_FOLDER_CLIPBOARD;
    options.showImageCopiedToClipboardMessage = ShowMessage;
    options.waitAfterChartSizeChanged = WaitAfterMaximize;
+   options.pictureSource = PictureSource;
+   options.pictureWidth = PictureWidth;
+   options.pictureHeight = PictureHeight;
 
-   if(!ZerkaCaptureCharts(client, ZerkaChartCaptureXml(options, ZerkaChartTargetXml(ChartID()))))
+   long charts[1];
+   charts[0] = ChartID();
+   if(!ZerkaCaptureChartList(client, options, charts, 1, ""))
       Print("The chart was not copied");
   }

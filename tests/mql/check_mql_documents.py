@@ -36,6 +36,7 @@ PRIMITIVES = {
     "ZerkaAttrRegional": ["value == EMPTY_VALUE", "DoubleToString(value, 8)", 'StringReplace(text, ".", '],
     "ZerkaAttrTime": ["value == 0", "TimeToString(value, TIME_DATE | TIME_SECONDS)"],
     "ZerkaAttrColor": ["ZerkaAttrInt(name, ZerkaRgb(value))"],
+    "ZerkaAttrPath": ['value == ""', "ZerkaAttr(name, value)"],
     "ZerkaElement": ['"<" + name + attributes + "/>"',
                      '"<" + name + attributes + ">" + children + "</" + name + ">"'],
     "ZerkaXmlEscape": ["c >= 0x20 && c != 0xFFFE && c != 0xFFFF"],
@@ -131,6 +132,8 @@ class Builders:
     def attribute(self, kind, name, value, decimal):
         if kind in ("Time", "Regional") and value in (None, 0):
             return ""
+        if kind == "Path" and value == "":
+            return ""
         text = {
             "": lambda: str(value),
             "Int": lambda: str(int(value)),
@@ -139,6 +142,7 @@ class Builders:
             "Regional": lambda: f"{value:.8f}".replace(".", decimal),
             "Time": lambda: value,
             "Color": lambda: str(self.source.evaluate("ZerkaRgb", value)),
+            "Path": lambda: value,
         }[kind]()
         return f' {name}="{escape(text)}"'
 
@@ -161,9 +165,11 @@ def rows(source):
                                       "EntryPrice": 151.5, "ExitPrice": None, "ProfitInPips": "-3.5"})
     trades = b.render("ZerkaTradesXml", {}, buy + sell)
     eurusd = b.render("ZerkaTargetXml", {"Symbol": "EURUSD", "TimeframeText": "H1", "Window": 65794,
-                                         "Background": c("clrWhite"), "ChartAreaHeight": 0.75}, texts)
+                                         "Background": c("clrWhite"), "ChartAreaHeight": 0.75,
+                                         "PictureFile": "C:\\Users\\Trader\\AppData\\Roaming\\MetaQuotes\\Terminal\\1A2B"
+                                                        "\\MQL5\\Files\\ZerkaPictures\\0-1-86400000\\0.bmp"}, texts)
     odd = b.render("ZerkaTargetXml", {"Symbol": "US'30\"<cash>", "TimeframeText": "M15", "Window": 2147483647,
-                                      "Background": 0x3C2B1A, "ChartAreaHeight": 1.0})
+                                      "Background": 0x3C2B1A, "ChartAreaHeight": 1.0, "PictureFile": ""})
 
     chart_defaults = b.defaults("ZerkaChartCaptureXml")
     grid = dict(chart_defaults, SaveMode=c("ZERKA_SINGLE_FILE_GRID"), SaveFolder="{Desktop}\\Shots\\{Symbol}",
@@ -173,7 +179,7 @@ def rows(source):
                 OpenImageAfterCapture=True, ImageAppPath="C:\\Program Files\\Viewer\\view.exe",
                 TextAppPath="notepad.exe", CaptureTextOnlyLongerThan=5, WaitAfterChartSizeChanged=250,
                 ForceRedrawAfterChartSizeChanged=False, ShowImageCopiedToClipboardMessage=False,
-                CursorTime="2024.03.05 14:07:00")
+                CursorTime="2024.03.05 14:07:00", PictureFileWait=2500)
     clipboard = dict(chart_defaults, SaveFolder=c("ZERKA_FOLDER_CLIPBOARD_H"))
     terminal = dict(b.defaults("ZerkaTerminalCaptureXml"), Window=1001, ChartDescriptionWindow=2002,
                     Symbol="GBPUSD", Background=c("clrBlack"), ChartAreaHeight=0.5, SaveFolder="D:\\Captures",

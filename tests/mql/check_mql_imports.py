@@ -4,8 +4,11 @@
 Compared: the functions the include imports from ZerkaExtension.dll against
 the extern "C" functions of src/dll/exports.cpp (names, result, argument kinds
 in order), the stdcall argument sizes against the 32-bit .def file's
-decorations, the 64-bit .def file's plain names, and the command names the
-include sends against the command table and the open command's name.
+decorations, which it exports beside the plain names, the 64-bit .def file's
+plain names, and the command names the include sends against the command
+table and the open command's name. The built DLLs' export tables are read
+from the files themselves: each 32-bit plain name must lead to the same
+function as its decorated name.
 
     check_mql_imports.py SOURCE_ROOT              the sources only
     check_mql_imports.py SOURCE_ROOT --dll D32 D64  also the built DLLs' export
@@ -13,7 +16,7 @@ include sends against the command table and the open command's name.
 """
 import pathlib
 import re
-import subprocess
+import struct
 import sys
 
 DLL_MODULE = "ZerkaExtension.dll"
@@ -109,22 +112,51 @@ def def_exports(text):
     return entries
 
 
-def objdump_exports(text):
-    """Exported names from `objdump -p` output."""
-    part = text.split("[Ordinal/Name Pointer] Table", 1)
-    if len(part) < 2:
-        return []
-    names = []
-    for line in part[1].splitlines()[1:]:
-        m = re.match(r"\s*\[\s*\d+\]\s+(\S+)\s*$", line)
-        if not m:
-            break
-        names.append(m.group(1))
-    return names
+def pe_exports(data):
+    """name -> RVA of the functions a PE file (32- or 64-bit) exports by name."""
+    if data[:2] != b"MZ":
+        raise ValueError("not a PE file")
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        raise ValueError("no PE signature")
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + {0x10B: 96, 0x20B: 112}[magic]
+    export_rva, export_size = struct.unpack_from("<II", data, directories)
+    table = []
+    for i in range(sections):
+        _, size, rva, raw_size, raw = struct.unpack_from("<8sIIII", data, optional + optional_size + 40 * i)
+        table.append((rva, max(size, raw_size), raw))
+
+    def offset(rva):
+        for start, size, raw in table:
+            if start <= rva < start + size:
+                return raw + rva - start
+        raise ValueError(f"RVA {rva:#x} in no section")
+
+    if export_size == 0:
+        return {}
+    directory = offset(export_rva)
+    _, functions, names, address_rva, name_rva, ordinal_rva = struct.unpack_from("<16xIIIIII", data, directory)
+    addresses = struct.unpack_from(f"<{functions}I", data, offset(address_rva))
+    found = {}
+    for i in range(names):
+        name_at = offset(struct.unpack_from("<I", data, offset(name_rva) + 4 * i)[0])
+        name = data[name_at:data.index(b"\0", name_at)].decode("ascii")
+        found[name] = addresses[struct.unpack_from("<H", data, offset(ordinal_rva) + 2 * i)[0]]
+    return found
+
+
+def stack_bytes(kind):
+    """The kind's size on the 32-bit stack, also for kinds the DLL does not take."""
+    if kind in STACK_BYTES:
+        return STACK_BYTES[kind]
+    return 8 if kind in ("long", "ulong", "datetime") else 4
 
 
 def decorated(name, kinds):
-    return f"_{name}@{sum(STACK_BYTES.get(k, 0) for k in kinds)}"
+    return f"_{name}@{sum(stack_bytes(k) for k in kinds)}"
 
 
 def check_sources(root):
@@ -152,12 +184,15 @@ def check_sources(root):
             if mk != ck or mk not in STACK_BYTES:
                 problems.append(f"{name}: argument {i + 1} is {mk} in the include, {ck} in the DLL")
 
-    expected32 = sorted(decorated(n, k) for n, (_, k) in imports.items())
+    plain_names = {decorated(n, k): n for n, (_, k) in imports.items()}
+    expected32 = sorted(list(plain_names) + list(plain_names.values()))
     def32 = def_exports((root / DEF32).read_text(encoding="utf-8"))
     if sorted(exported for exported, _ in def32) != expected32:
         problems.append(f"{DEF32}: exports {sorted(e for e, _ in def32)}, the include's arguments need {expected32}")
     for exported, internal in def32:
-        if internal != exported[1:]:
+        wanted = exported[1:] if exported in plain_names else next(
+            (d[1:] for d, n in plain_names.items() if n == exported), None)
+        if internal != wanted:
             problems.append(f"{DEF32}: {exported} is bound to {internal}")
     def64 = sorted(exported for exported, _ in def_exports((root / DEF64).read_text(encoding="utf-8")))
     if def64 != sorted(imports):
@@ -185,21 +220,28 @@ def check_command_names(root, include):
 
 
 def check_dlls(root, dll32_dir, dll64_dir):
-    """Problems with the built DLLs' export tables, or None when one is not built."""
+    """Problems with the built DLLs' export tables, or None when one is not built.
+
+    The 32-bit DLL exports the decorated stdcall names and the plain names an
+    #import declares, each pair at one function; the 64-bit one the plain names."""
     imports = mql_imports((pathlib.Path(root) / INCLUDE).read_text(encoding="utf-8"))
+    pairs = {n: decorated(n, k) for n, (_, k) in imports.items()}
     wanted = {
-        "32-bit": (pathlib.Path(dll32_dir) / DLL_MODULE, sorted(decorated(n, k) for n, (_, k) in imports.items())),
-        "64-bit": (pathlib.Path(dll64_dir) / DLL_MODULE, sorted(imports)),
+        "32-bit": (pathlib.Path(dll32_dir) / DLL_MODULE, sorted(list(pairs) + list(pairs.values()))),
+        "64-bit": (pathlib.Path(dll64_dir) / DLL_MODULE, sorted(pairs)),
     }
     problems = []
     for label, (path, names) in wanted.items():
         if not path.is_file():
             print(f"{label} DLL not built: {path}")
             return None
-        dump = subprocess.run(["objdump", "-p", str(path)], capture_output=True, text=True, check=True).stdout
-        actual = sorted(objdump_exports(dump))
-        if actual != names:
-            problems.append(f"{path}: exports {actual}, the include needs {names}")
+        exports = pe_exports(path.read_bytes())
+        if sorted(exports) != names:
+            problems.append(f"{path}: exports {sorted(exports)}, the include needs {names}")
+        if label == "32-bit":
+            for plain, decorated_name in sorted(pairs.items()):
+                if plain in exports and decorated_name in exports and exports[plain] != exports[decorated_name]:
+                    problems.append(f"{path}: {plain} and {decorated_name} are different functions")
     return problems
 
 

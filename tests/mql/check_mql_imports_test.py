@@ -3,6 +3,7 @@
 argument kind in the include file or on the DLL side."""
 import pathlib
 import shutil
+import struct
 import sys
 import tempfile
 
@@ -32,17 +33,45 @@ CASES = [
      "QuonExtension_GetVersion: imported by the include but not exported"),
     (imports.DEF32, "_lIOO0Io11o111OIOI0IO0IO1o@92 =", "_lIOO0Io11o111OIOI0IO0IO1o@88 =", "arguments need"),
     (imports.DEF32, "= QuonExtension_GetVersion@8", "= QuonExtension_GetVersion@4", "is bound to"),
+    (imports.DEF32, "QuonExtension_GetVersion = QuonExtension_GetVersion@8",
+     "QuonExtension_GetVersion = lIOO0Io11o111OIOI0IO0IO1o@92", "QuonExtension_GetVersion is bound to"),
+    (imports.DEF32, "    lIOO0Io11o111OIOI0IO0IO1o = lIOO0Io11o111OIOI0IO0IO1o@92\n", "", "arguments need"),
     (imports.DEF64, "    QuonExtension_GetVersion", "    _QuonExtension_GetVersion@8", "ZerkaExtension64.def: exports"),
     (imports.COMMAND_TABLE, '{u"FileExists"', '{u"FileExist"', 'command "FileExists": sent by the include'),
 ]
 
-OBJDUMP_SAMPLE = """
-[Ordinal/Name Pointer] Table
-\t[   0] _QuonExtension_GetVersion@8
-\t[   1] _lIOO0Io11o111OIOI0IO0IO1o@92
 
-PE File Base Relocations
-"""
+
+def pe_file(exports, bits=32):
+    """A PE file of one section that exports these names at these RVAs."""
+    section_rva, raw = 0x1000, 0x200
+    names = sorted(exports)
+    rvas = sorted(set(exports.values()))
+    directory = bytearray(40)
+    address_at = section_rva + 40
+    name_pointers_at = address_at + 4 * len(rvas)
+    ordinals_at = name_pointers_at + 4 * len(names)
+    strings_at = ordinals_at + 2 * len(names)
+    struct.pack_into("<16xIIIIII", directory, 0, 1, len(rvas), len(names), address_at, name_pointers_at,
+                     ordinals_at)
+    body = bytes(directory) + struct.pack(f"<{len(rvas)}I", *rvas)
+    strings, pointers = b"", []
+    for name in names:
+        pointers.append(strings_at + len(strings))
+        strings += name.encode() + b"\0"
+    body += struct.pack(f"<{len(names)}I", *pointers)
+    body += struct.pack(f"<{len(names)}H", *(rvas.index(exports[n]) for n in names)) + strings
+    optional_size = 224 if bits == 32 else 240
+    head = bytearray(raw)
+    head[:2] = b"MZ"
+    struct.pack_into("<I", head, 0x3C, 0x40)
+    head[0x40:0x44] = b"PE\0\0"
+    struct.pack_into("<H12xH", head, 0x46, 1, optional_size)
+    optional = 0x58
+    struct.pack_into("<H", head, optional, 0x10B if bits == 32 else 0x20B)
+    struct.pack_into("<II", head, optional + (96 if bits == 32 else 112), section_rva, len(body))
+    struct.pack_into("<8sIIII", head, optional + optional_size, b".edata", len(body), section_rva, len(body), raw)
+    return bytes(head) + body
 
 
 def run_case(folder, file, old, new):
@@ -70,9 +99,33 @@ for file, old, new, expected in CASES:
         failures += 1
         print(f"FAIL {file}: {old!r} -> {new!r}: expected {expected!r}, got {problems}")
 
-names = imports.objdump_exports(OBJDUMP_SAMPLE)
-if names != ["_QuonExtension_GetVersion@8", "_lIOO0Io11o111OIOI0IO0IO1o@92"]:
-    failures += 1
-    print(f"FAIL objdump export table read as {names}")
+# The export tables of built DLLs: names and the functions they lead to.
+for exports, bits in [({"_F@8": 0x1400, "F": 0x1400, "G": 0x1500}, 32), ({"F": 0x2000, "G": 0x2100}, 64)]:
+    read = imports.pe_exports(pe_file(exports, bits))
+    if read != exports:
+        failures += 1
+        print(f"FAIL {bits}-bit export table read as {read}, written as {exports}")
+
+
+def check_built(dll32, dll64):
+    with tempfile.TemporaryDirectory() as folder:
+        for bits, exports in [(32, dll32), (64, dll64)]:
+            (pathlib.Path(folder) / str(bits)).mkdir()
+            (pathlib.Path(folder) / str(bits) / imports.DLL_MODULE).write_bytes(pe_file(exports, bits))
+        return imports.check_dlls(ROOT, pathlib.Path(folder) / "32", pathlib.Path(folder) / "64")
+
+
+GOOD32 = {"_QuonExtension_GetVersion@8": 0x14b0, "QuonExtension_GetVersion": 0x14b0,
+          "_lIOO0Io11o111OIOI0IO0IO1o@92": 0x14e0, "lIOO0Io11o111OIOI0IO0IO1o": 0x14e0}
+GOOD64 = {"QuonExtension_GetVersion": 0x1500, "lIOO0Io11o111OIOI0IO0IO1o": 0x1530}
+for dll32, dll64, expected in [
+        (GOOD32, GOOD64, None),
+        ({k: v for k, v in GOOD32.items() if k[0] == "_"}, GOOD64, "exports"),
+        (dict(GOOD32, QuonExtension_GetVersion=0x14e0), GOOD64, "are different functions"),
+        (GOOD32, {"_QuonExtension_GetVersion@8": 1, "lIOO0Io11o111OIOI0IO0IO1o": 2}, "exports")]:
+    problems = check_built(dll32, dll64)
+    if not ((not problems) if expected is None else any(expected in p for p in problems)):
+        failures += 1
+        print(f"FAIL built exports {sorted(dll32)}, {sorted(dll64)}: expected {expected!r}, got {problems}")
 
 sys.exit(1 if failures else 0)

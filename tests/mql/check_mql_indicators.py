@@ -13,17 +13,24 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 from mql_source import strip_comments  # noqa: E402
 
-# Calls that wait for the user: the include's editor and the terminal's boxes.
-WAITING_CALLS = ("ZerkaEditNote", "MessageBox", "SendMail")
+# What waits for the user: the include's editor, the editor's command sent by
+# name (through ZerkaNoteCommand or the DLL's export), and the boxes of the
+# terminal and of Windows in any of their forms, called or imported.
+WAITING = [
+    ("ZerkaEditNote", re.compile(r"\bZerkaEditNote\s*\(")),
+    ("EditMultilineText", re.compile(r'"EditMultilineText"')),
+    ("MessageBox", re.compile(r"\bMessageBox\w*\s*\(")),
+    ("SendMail", re.compile(r"\bSendMail\s*\(")),
+]
 
 
 def problems(root):
     found = []
     for program in sorted((pathlib.Path(root) / "mql" / "Indicators").glob("*.mq5")):
         code = strip_comments(program.read_text(encoding="utf-8"))
-        for call in WAITING_CALLS:
-            if re.search(rf"\b{call}\s*\(", code):
-                found.append(f"{program.name} calls {call}, which waits for the user: use an Expert Advisor")
+        for name, pattern in WAITING:
+            if pattern.search(code):
+                found.append(f"{program.name} calls {name}, which waits for the user: use an Expert Advisor")
     return found
 
 

@@ -17,6 +17,12 @@ CASES = [
     ("void OnChartEvent(const int id, const long &l, const double &d, const string &s)\n"
      "  {\n   ZerkaEditNote(ZerkaClient(), shownNote);\n  }\n", "ZerkaNote.mq5 calls ZerkaEditNote"),
     ("void Ask() { MessageBox(\"Sure?\"); }\n", "ZerkaNote.mq5 calls MessageBox"),
+    ("void Edit() { ZerkaNoteCommand(\"EditMultilineText\", ZerkaClient(), shownNote); }\n",
+     "ZerkaNote.mq5 calls EditMultilineText"),
+    ('#import "user32.dll"\nint MessageBoxW(int window, string text, string caption, int type);\n#import\n',
+     "ZerkaNote.mq5 calls MessageBox"),
+    ("void Ask() { MessageBoxW(0, \"Sure?\", \"Note\", 0); }\n", "ZerkaNote.mq5 calls MessageBox"),
+    ('string command = "RenderMultilineText"; // not "EditMultilineText"\n', None),
 ]
 
 failures = 0

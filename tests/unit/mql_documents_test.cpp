@@ -136,6 +136,7 @@ TEST(MqlDocuments, ChartCaptureCarriesEveryChoiceAndEscapedText) {
     EXPECT_FALSE(s->ForceRedrawAfterChartSizeChanged);
     EXPECT_FALSE(s->ShowImageCopiedToClipboardMessage);
     EXPECT_EQ(s->CursorTime, At(2024, 3, 5, 14, 7, 0));
+    EXPECT_EQ(s->PictureFileWait, 2500u);
 
     ASSERT_EQ(s->Targets.size(), 2u);
     const auto& eurusd = s->Targets[0];
@@ -144,11 +145,15 @@ TEST(MqlDocuments, ChartCaptureCarriesEveryChoiceAndEscapedText) {
     EXPECT_EQ(eurusd.Window, 65794);
     EXPECT_EQ(eurusd.Background, 0xFFFFFFFFu);
     EXPECT_EQ(eurusd.ChartAreaHeight, 0.75);
+    EXPECT_EQ(eurusd.PictureFile,
+              u"C:\\Users\\Trader\\AppData\\Roaming\\MetaQuotes\\Terminal\\1A2B\\MQL5\\Files\\ZerkaPictures\\0-1-"
+              u"86400000\\0.bmp");
     ExpectMarkedUpTexts(eurusd.Texts);
     const auto& odd = s->Targets[1];
     EXPECT_EQ(odd.Symbol, u"US'30\"<cash>");
     EXPECT_EQ(odd.Window, 2147483647);
     EXPECT_EQ(odd.Background, 0xFF1A2B3Cu);
+    EXPECT_TRUE(odd.PictureFile.empty()) << "no attribute: copied from the screen";
     EXPECT_TRUE(odd.Texts.empty());
     ExpectBuyAndSell(s->Trades);
 

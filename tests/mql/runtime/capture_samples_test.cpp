@@ -6,10 +6,15 @@
 
 // The inputs and handlers of the translated scripts, each compiled on its own
 // as the terminal compiles each program, set and called as the terminal does.
+// The include's picture source, as each program's copy declares it.
+#define ZERKA_PICTURE_SOURCE_ENUM enum ZerkaPictureSource { ZERKA_PICTURE_SCREEN = 0, ZERKA_PICTURE_TERMINAL = 1 };
 namespace capture_all_charts {
+ZERKA_PICTURE_SOURCE_ENUM
 extern mql::string Folder, FileNameBase;
 extern bool PrintDescription;
 extern int WaitAfterMaximize;
+extern ZerkaPictureSource PictureSource;
+extern int PictureWidth, PictureHeight;
 void OnStart();
 }  // namespace capture_all_charts
 namespace capture_terminal {
@@ -17,8 +22,11 @@ extern mql::string Folder;
 void OnStart();
 }  // namespace capture_terminal
 namespace capture_to_clipboard {
+ZERKA_PICTURE_SOURCE_ENUM
 extern bool ShowMessage;
 extern int WaitAfterMaximize;
+extern ZerkaPictureSource PictureSource;
+extern int PictureWidth, PictureHeight;
 void OnStart();
 }  // namespace capture_to_clipboard
 
@@ -79,13 +87,20 @@ protected:
             chart.firstVisibleBar = 10;
             chart.visibleBars = 10;
         }
-        AddText(terminal().charts[0], L"level", 1709640000, L"Breakout line");
-        AddText(terminal().charts[0], L"short", 1709640000, L"ok");
+        AddText(programChart(), L"level", 1709640000, L"Breakout line");
+        AddText(programChart(), L"short", 1709640000, L"ok");
         folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-captures");
     }
     void TearDown() override {
         zerka::e2e::RemoveTree(folder);
+        capture_all_charts::PictureSource = capture_all_charts::ZERKA_PICTURE_SCREEN;
+        capture_to_clipboard::PictureSource = capture_to_clipboard::ZERKA_PICTURE_SCREEN;
         MqlTerminalTest::TearDown();
+    }
+    size_t PlacementMessages() const {
+        size_t messages = 0;
+        for (size_t i = 0; i < standin->ChartCount(); ++i) messages += standin->ChartFramePlacementMessages(i);
+        return messages;
     }
     std::wstring folder;
 };
@@ -154,10 +169,54 @@ TEST_F(MqlCaptureSamples, TheChartAndItsReportGoOntoTheClipboard) {
 
     const zerka::e2e::ClipboardContents clipboard = zerka::e2e::ReadClipboard();
     ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
-    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, kMdiClient, standin->Spec(0), L"the chart on the clipboard");
+    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, kMdiClient, standin->Spec(terminal().current),
+                              L"the program's chart on the clipboard");
     ASSERT_TRUE(clipboard.text) << clipboard.Describe();
     EXPECT_NE(clipboard.text->find(L"Breakout line"), std::wstring::npos) << zerka::e2e::Utf8(*clipboard.text);
     EXPECT_TRUE(zerka::e2e::FilesIn(folder).empty());
+}
+
+// With the terminal's renderer the scripts picture the charts at the size
+// asked, move no window, and leave nothing in Files.
+TEST_F(MqlCaptureSamples, WithTheTerminalsRendererNoWindowMovesAndFilesIsLeftEmpty) {
+    const SIZE rendered = {320, 200};
+    capture_all_charts::Folder = mql::string(folder);
+    capture_all_charts::FileNameBase = "Rendered-";
+    capture_all_charts::PrintDescription = false;
+    capture_all_charts::PictureSource = capture_all_charts::ZERKA_PICTURE_TERMINAL;
+    capture_all_charts::PictureWidth = rendered.cx;
+    capture_all_charts::PictureHeight = rendered.cy;
+    standin->ClearPlacementMessages();
+    mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
+    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
+    ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+    const zerka::e2e::DecodedPng grid = zerka::e2e::PngFile(folder + pictures[0]);
+    ASSERT_TRUE(grid.ok) << grid.error;
+    EXPECT_EQ(grid.width * grid.height, 4 * rendered.cx * rendered.cy) << "a grid of 2 x 2 renderings";
+    zerka::e2e::ExpectChartAt(grid, {0, 0}, rendered, standin->Spec(0), L"the first chart, rendered");
+    EXPECT_EQ(terminal().screenShots.size(), 3u);
+    EXPECT_EQ(PlacementMessages(), 0u);
+
+    // The clipboard script, at the chart's own size.
+    zerka::e2e::EmptyTheClipboard();
+    terminal().screenShots.clear();
+    capture_to_clipboard::ShowMessage = false;
+    capture_to_clipboard::PictureSource = capture_to_clipboard::ZERKA_PICTURE_TERMINAL;
+    capture_to_clipboard::PictureWidth = 0;
+    capture_to_clipboard::PictureHeight = 0;
+    mql::test::RunHandler("OnStart", [] { capture_to_clipboard::OnStart(); });
+    RECT area{};
+    GetClientRect(programChart().window, &area);
+    const zerka::e2e::ClipboardContents clipboard = zerka::e2e::ReadClipboard();
+    ASSERT_TRUE(clipboard.dib.ok) << clipboard.Describe();
+    zerka::e2e::ExpectChartAt(clipboard.dib, {0, 0}, {area.right, area.bottom}, standin->Spec(terminal().current),
+                              L"the program's chart, rendered at its own size");
+    EXPECT_EQ(terminal().screenShots.size(), 1u);
+    EXPECT_EQ(PlacementMessages(), 0u);
+
+    EXPECT_TRUE(zerka::e2e::EntriesIn(terminal().FilesFolder()).empty())
+        << zerka::e2e::Listing(zerka::e2e::EntriesIn(terminal().FilesFolder()));
+    EXPECT_TRUE(terminal().journal.empty()) << zerka::e2e::Utf8(terminal().journal.front());
 }
 
 }  // namespace

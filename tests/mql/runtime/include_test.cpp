@@ -1,7 +1,9 @@
 // ZerkaExtension.mqh translated and run against the DLL: the differences
 // between MQL4 and MQL5 it must respect, and its document builders' edges.
 
+#include "capture_fixture.h"
 #include "mql_test_terminal.h"
+#include "test_files.h"
 
 namespace include_under_test {
 #include "ZerkaExtension.mqh.cpp"
@@ -63,7 +65,7 @@ const Difference kDifferences[] = {
                                                         {120, L"H2"},  {240, L"H4"},   {720, L"H12"},
                                                         {1440, L"D1"}, {10080, L"W1"}, {43200, L"MN1"}};
          for (const auto& [minutes, text] : rows) {
-             test.terminal().charts[0].periodMinutes = minutes;
+             test.programChart().periodMinutes = minutes;
              EXPECT_EQ(ZerkaTimeframeText(ChartID()).Text(), text) << minutes << " minutes";
          }
      }},
@@ -72,7 +74,7 @@ const Difference kDifferences[] = {
          EXPECT_EQ(ZerkaTerminalWindow(ChartID()),
                    static_cast<mql::mql_long>(reinterpret_cast<uintptr_t>(test.standin->Frame())));
      }},
-    {"The32BitDllExportsDecoratedNames_BothImportsBind",
+    {"The32BitDllExportsPlainAndDecoratedNames_ImportsBindEitherWay",
      [](MqlTerminalTest&) {
          EXPECT_NE(ZerkaVersion().Text(), L"");
          EXPECT_GE(ZerkaOpen(), 0);
@@ -184,6 +186,79 @@ TEST_F(MqlInclude, PngColourReductionIsWrittenInBothCaptureDocuments) {
             EXPECT_NE(ZerkaChartTerminalCaptureXml(options, ChartID(), "").Text().find(expected), std::wstring::npos);
         }
     });
+}
+
+// The label's left and top edges lie left of and above the note's anchor
+// point by the anchor's offset.
+TEST_F(MqlInclude, TheLabelIsPlacedByTheNotesAnchor) {
+    struct Row {
+        ZerkaAnchor anchor;
+        int left, top;
+    };
+    // A note of 240 x 80 anchored at (300, 200).
+    const Row rows[] = {{ZERKA_ANCHOR_TOP_LEFT, 300, 200},    {ZERKA_ANCHOR_CENTER, 180, 160},
+                        {ZERKA_ANCHOR_BOTTOM_RIGHT, 60, 120}, {ZERKA_ANCHOR_MIDDLE_LEFT, 300, 160},
+                        {ZERKA_ANCHOR_TOP_CENTER, 180, 200},  {ZERKA_ANCHOR_BOTTOM_LEFT, 300, 120},
+                        {ZERKA_ANCHOR_MIDDLE_RIGHT, 60, 160}};
+    mql::test::RunHandler("labels", [&] {
+        const int client = ZerkaOpen();
+        for (const Row& row : rows) {
+            ZerkaNote note = NoteOnTheChart();
+            note.anchor = row.anchor;
+            note.x = 300;
+            note.y = 200;
+            ASSERT_EQ(ZerkaRenderNote(client, note), ZERKA_NOTE_DONE) << "anchor " << row.anchor;
+            ASSERT_EQ(note.anchor, row.anchor);
+            const string label = "ZerkaNote_anchor_" + IntegerToString(row.anchor);
+            ASSERT_TRUE(ZerkaShowNoteLabel(client, note, label));
+            const mql::ChartObject& object = programChart().objects.at(label.Text());
+            EXPECT_EQ(object.integers.at(OBJPROP_XDISTANCE), row.left) << "anchor " << row.anchor;
+            EXPECT_EQ(object.integers.at(OBJPROP_YDISTANCE), row.top) << "anchor " << row.anchor;
+            ZerkaRemoveNoteLabel(label);
+        }
+    });
+}
+
+// The main chart's share of the chart window's height leaves out its
+// indicator subwindows, which the description must not cover.
+TEST_F(MqlInclude, TheMainAreaShareLeavesOutIndicatorSubwindows) {
+    RECT area{};
+    GetClientRect(programChart().window, &area);
+    mql::test::RunHandler("main area", [&] {
+        EXPECT_DOUBLE_EQ(ZerkaMainAreaShare(ChartID()), 1.0);
+        programChart().subwindowHeights = {120, 60};
+        EXPECT_DOUBLE_EQ(ZerkaMainAreaShare(ChartID()), (area.bottom - 180.0) / area.bottom);
+        wchar_t share[64];
+        _snwprintf(share, 64, L" ChartAreaHeight=\"%.6f\"", (area.bottom - 180.0) / area.bottom);
+        const std::wstring target = ZerkaChartTargetXml(ChartID()).Text();
+        EXPECT_NE(target.find(share), std::wstring::npos) << zerka::e2e::Utf8(target);
+    });
+}
+
+TEST_F(MqlInclude, FileAndClipboardUtilitiesReachTheDll) {
+    // In the working folder: a new Wine prefix may have no temp folder yet.
+    wchar_t here[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, here);
+    const std::wstring folder =
+        std::wstring(here) + L"\\zerka-mql-utilities-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"Journal of trades.txt";
+    ASSERT_TRUE(zerka::e2e::WriteBytes(path, "kept")) << zerka::e2e::Utf8(path);
+    mql::test::RunHandler("utilities", [&] {
+        const int client = ZerkaClient();
+        EXPECT_TRUE(ZerkaFileExists(client, string(path)));
+        EXPECT_FALSE(ZerkaFileExists(client, string(folder + L"missing.txt")));
+        EXPECT_TRUE(ZerkaDeleteFile(client, string(path)));
+        EXPECT_FALSE(ZerkaFileExists(client, string(path)));
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the file is gone";
+
+        zerka::e2e::EmptyTheClipboard();
+        EXPECT_TRUE(ZerkaSetClipboardText(client, string(L"Stop at 1.0850 \u65E5\u672C")));
+        const zerka::e2e::ClipboardContents clipboard = zerka::e2e::ReadClipboard();
+        ASSERT_TRUE(clipboard.text) << clipboard.Describe();
+        EXPECT_EQ(*clipboard.text, L"Stop at 1.0850 \u65E5\u672C");
+    });
+    zerka::e2e::RemoveTree(folder);
 }
 
 }  // namespace

@@ -34,35 +34,38 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A string as MQL has it: a value, whose buffer may be longer than its text
-// (StringInit), and whose text ends at the first terminator in the buffer
+// A string as MQL has it: a value with a buffer, whose text ends at the
+// first terminator in the buffer
 // (https://www.mql5.com/en/docs/basis/types/stringconst), so that text a DLL
-// writes into the buffer is what the program reads.
+// writes into the buffer is what the program reads. A declared string has no
+// buffer (NULL) until it gets a value; StringInit gives it exactly the room
+// asked for, or none (https://docs.mql4.com/strings/stringinit). A copy takes
+// the text, not the room: only StringInit makes room for a DLL's reply.
 class string {
 public:
     string() = default;
     string(const char* utf8);
-    string(const wchar_t* text) : units_(text ? text : L"") {}
-    string(std::wstring units) : units_(std::move(units)) {}
+    string(const wchar_t* text);
+    string(const std::wstring& text);
+    string(const string& other);
+    string& operator=(const string& other);
 
     std::wstring Text() const;
     int Length() const;
-    // The buffer a DLL gets; StringInit makes it as long as asked.
-    wchar_t* Buffer() { return units_.data(); }
-    const wchar_t* Buffer() const { return units_.c_str(); }
-    std::wstring& Units() { return units_; }
+    bool Null() const { return buffer_.empty(); }
+    // The buffer a DLL gets: every unit of it, terminators included.
+    std::vector<wchar_t>& Buffer() { return buffer_; }
+    const std::vector<wchar_t>& Buffer() const { return buffer_; }
 
     string& operator+=(const string& other);
 
 private:
-    std::wstring units_;
+    std::vector<wchar_t> buffer_;
 };
 
 string operator+(const string& a, const string& b);
 bool operator==(const string& a, const string& b);
 bool operator!=(const string& a, const string& b);
-
-inline wchar_t* StringBuffer(string& text) { return text.Buffer(); }
 
 // Arrays. A fixed array (T a[N]) keeps its size; a dynamic one (T a[]) is
 // sized by ArrayResize and by the functions that fill it. An index outside
@@ -95,12 +98,15 @@ private:
     bool fixed_ = false;
 };
 
-// Binds an #import declaration. The terminal knows only the plain name from
-// the declaration; a 32-bit stdcall DLL may export it decorated, so the
-// plain name is tried first, then "_name@N" and "name@N", N being the bytes
-// the declared parameters take on the stack. A name found in neither form
-// stops the program, as the terminal's "cannot find 'name' in 'library'"
-// does (https://docs.mql4.com/runtime/imports).
+// Binds an #import declaration (https://docs.mql4.com/runtime/imports: by
+// the declared name, at the program's first call). A 32-bit stdcall DLL may
+// export the plain name, its decoration "_name@N" (N: the bytes the declared
+// parameters take on the stack), or both; the reference does not say which
+// one the terminal looks up, so the tests run once each way. By default the
+// plain name is looked up; the libraries named in MQL_BIND_DECORATED
+// (separated by ';') are bound by the decoration only on 32-bit. A name not
+// found stops the program, as the terminal's "cannot find 'name' in
+// 'library'" does.
 void* ImportedFunction(const char* library, const char* name, int stackBytes);
 
 //--- Constants (https://docs.mql4.com/constants/namedconstants/otherconstants,
@@ -228,8 +234,10 @@ string EnumToString(ENUM_TIMEFRAMES period);
 bool MathIsValidNumber(double value);
 
 // https://docs.mql4.com/common/getmicrosecondcount: microseconds since the
-// program started.
-mql_ulong GetMicrosecondCount();
+// start of the MQL program. Each program has its own start, taken as its
+// first call: two programs that ask as soon after their starts read the same
+// count, as they can in a terminal. A translated program passes its name.
+mql_ulong GetMicrosecondCount(const char* program = "");
 
 //--- Arrays and cryptography (https://docs.mql4.com/array, https://docs.mql4.com/common/cryptencode).
 int CryptEncode(ENUM_CRYPT_METHOD method, const array<uchar>& data, const array<uchar>& key, array<uchar>& result);
@@ -267,6 +275,35 @@ datetime iTime(const string& symbol, ENUM_TIMEFRAMES period, int shift);
 // The chart's digits, read when the program starts.
 extern int _Digits;
 
+// https://docs.mql4.com/chart_operations/chartscreenshot,
+// https://www.mql5.com/en/docs/chart_operations/chartscreenshot: queues a
+// rendering of the chart into the Files folder and returns; the chart writes
+// the file later. False, with GetLastError set, when the request is refused.
+// A name over 63 characters, outside Files, or not a BMP (the stand-in's
+// renderer writes BMP only), or a size that is not positive, stops the
+// program: stricter than the terminal's false.
+enum ENUM_ALIGN_MODE { ALIGN_RIGHT, ALIGN_LEFT };
+bool ChartScreenShot(mql_long chart, const string& fileName, int width, int height,
+                     ENUM_ALIGN_MODE alignMode = ALIGN_RIGHT);
+
+//--- Errors and the program's environment (https://docs.mql4.com/check/getlasterror,
+// https://docs.mql4.com/common/resetlasterror, https://docs.mql4.com/check/mqlinfointeger).
+int GetLastError();
+void ResetLastError();
+enum ENUM_MQL_INFO_INTEGER { MQL_TESTER };
+int MQLInfoInteger(ENUM_MQL_INFO_INTEGER property);
+
+//--- Files and folders of the terminal's Files folder, the program's sandbox
+// (https://docs.mql4.com/files/foldercreate, /folderdelete, /filedelete;
+// https://www.mql5.com/en/docs/files). FolderCreate makes one level: its
+// parent must be there (the reference does not say it makes more), and a
+// folder already there is no failure. FolderDelete deletes an empty folder
+// only. A name outside the sandbox, or the common folder, stops the program.
+constexpr int FILE_COMMON = 4096;
+bool FolderCreate(const string& name, int commonFlag = 0);
+bool FolderDelete(const string& name, int commonFlag = 0);
+bool FileDelete(const string& name, int commonFlag = 0);
+
 //--- Objects and resources: the terminal model records what was asked
 // (https://docs.mql4.com/objects, https://www.mql5.com/en/docs/objects,
 // https://docs.mql4.com/common/resourcecreate).
@@ -303,6 +340,29 @@ std::wstring PrintText(const T& value) {
     } else {
         return string(value).Text();
     }
+}
+
+// A number joined to a string becomes its text, by Print's rules
+// (https://docs.mql4.com/basis/types/casting,
+// https://docs.mql4.com/strings/stringconcatenate). A double is refused here:
+// how many digits it takes is left open, and a price must not lose any.
+template <typename N, typename = std::enable_if_t<std::is_arithmetic_v<N> || std::is_enum_v<N>>>
+std::wstring JoinedText(N number) {
+    static_assert(!std::is_floating_point_v<N>,
+                  "a double joined to a string: write DoubleToString(value, digits), whose digits are known");
+    return PrintText(number);
+}
+template <typename N, typename = std::enable_if_t<std::is_arithmetic_v<N> || std::is_enum_v<N>>>
+string operator+(const string& text, N number) {
+    return string(text.Text() + JoinedText(number));
+}
+template <typename N, typename = std::enable_if_t<std::is_arithmetic_v<N> || std::is_enum_v<N>>>
+string operator+(N number, const string& text) {
+    return string(JoinedText(number) + text.Text());
+}
+template <typename N, typename = std::enable_if_t<std::is_arithmetic_v<N> || std::is_enum_v<N>>>
+string& operator+=(string& text, N number) {
+    return text += string(JoinedText(number));
 }
 
 template <typename... Values>

@@ -23,14 +23,32 @@ std::wstring Widened(const char* utf8, uint codepage, int length = -1) {
 
 }  // namespace
 
-string::string(const char* utf8) : units_(Widened(utf8, CP_UTF8)) {}
+namespace {
 
-std::wstring string::Text() const { return std::wstring(units_.c_str()); }
+std::vector<wchar_t> BufferOf(const std::wstring& text) {
+    std::vector<wchar_t> buffer(text.begin(), text.end());
+    buffer.push_back(L'\0');
+    return buffer;
+}
 
-int string::Length() const { return static_cast<int>(wcsnlen(units_.c_str(), units_.size())); }
+}  // namespace
+
+string::string(const char* utf8) : buffer_(BufferOf(Widened(utf8, CP_UTF8))) {}
+string::string(const wchar_t* text) : buffer_(BufferOf(text ? text : L"")) {}
+string::string(const std::wstring& text) : buffer_(BufferOf(text)) {}
+string::string(const string& other) : buffer_(other.Null() ? std::vector<wchar_t>() : BufferOf(other.Text())) {}
+
+string& string::operator=(const string& other) {
+    if (this != &other) buffer_ = other.Null() ? std::vector<wchar_t>() : BufferOf(other.Text());
+    return *this;
+}
+
+std::wstring string::Text() const { return std::wstring(buffer_.data(), static_cast<size_t>(Length())); }
+
+int string::Length() const { return static_cast<int>(wcsnlen(buffer_.data(), buffer_.size())); }
 
 string& string::operator+=(const string& other) {
-    units_ = Text() + other.Text();
+    buffer_ = BufferOf(Text() + other.Text());
     return *this;
 }
 
@@ -42,10 +60,14 @@ bool operator!=(const string& a, const string& b) { return !(a == b); }
 int StringLen(const string& text) { return text.Length(); }
 
 // https://docs.mql4.com/strings/stringinit: `length` copies of `character`;
-// with 0 the whole buffer holds terminators and the length stays 0.
+// with character 0 a buffer of exactly `length` terminators (StringBufferLen
+// gives `length`, StringLen 0); length 0 clears the buffer and zeroes its
+// address.
 bool StringInit(string& text, int length, ushort character) {
     if (length < 0) return false;
-    text.Units().assign(static_cast<size_t>(length), static_cast<wchar_t>(character));
+    std::vector<wchar_t>& buffer = text.Buffer();
+    buffer.assign(static_cast<size_t>(length), static_cast<wchar_t>(character));
+    if (character != 0 && length > 0) buffer.push_back(L'\0');
     return true;
 }
 
@@ -67,7 +89,7 @@ int StringFind(const string& text, const string& match, int start) {
 // takes the rest.
 string StringSubstr(const string& text, int start, int length) {
     const std::wstring units = text.Text();
-    if (start < 0 || static_cast<size_t>(start) >= units.size()) return string();
+    if (start < 0 || static_cast<size_t>(start) >= units.size()) return string(L"");
     return string(units.substr(static_cast<size_t>(start), length < 0 ? std::wstring::npos : size_t(length)));
 }
 
@@ -105,7 +127,7 @@ string DoubleToString(double value, int digits) {
 string TimeToString(datetime value, int mode) {
     const time_t seconds = static_cast<time_t>(value);
     std::tm parts{};
-    if (gmtime_s(&parts, &seconds) != 0) return string();
+    if (gmtime_s(&parts, &seconds) != 0) return string(L"");
     wchar_t text[40] = L"";
     std::wstring out;
     if (mode & TIME_DATE) {
@@ -157,7 +179,7 @@ int StringToCharArray(const string& text, array<uchar>& bytes, int start, int co
 // https://docs.mql4.com/convert/chararraytostring: `count` elements from
 // `start`, -1 meaning to the end of the array; a 0 element ends the text.
 string CharArrayToString(const array<uchar>& bytes, int start, int count, uint codepage) {
-    if (start < 0 || start >= bytes.Size()) return string();
+    if (start < 0 || start >= bytes.Size()) return string(L"");
     const int available = bytes.Size() - start;
     int length = count == -1 ? available : std::min(std::max(count, 0), available);
     const auto* first = reinterpret_cast<const char*>(bytes.data() + start);

@@ -30,26 +30,12 @@ bool Terminal::Printed(const std::wstring& part) const {
     return false;
 }
 
-void* ImportedFunction(const char* library, const char* name, int stackBytes) {
-    HMODULE module = LoadLibraryA(library);
-    if (!module) throw CriticalError(std::string("cannot load '") + library + "'");
-    const std::string decorated = std::string(name) + "@" + std::to_string(stackBytes);
-    for (const std::string& candidate : {std::string(name), "_" + decorated, decorated}) {
-        if (FARPROC function = GetProcAddress(module, candidate.c_str())) return reinterpret_cast<void*>(function);
-    }
-    throw CriticalError(std::string("cannot find '") + name + "' in '" + library + "'");
-}
-
-mql_ulong GetMicrosecondCount() {
-    static LARGE_INTEGER start = [] {
-        LARGE_INTEGER now{};
-        QueryPerformanceCounter(&now);
-        return now;
-    }();
+mql_ulong GetMicrosecondCount(const char* program) {
     LARGE_INTEGER now{}, frequency{};
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    return static_cast<mql_ulong>((now.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
+    const auto started = TheTerminal().programStarts.emplace(program, now.QuadPart).first->second;
+    return static_cast<mql_ulong>((now.QuadPart - started) * 1000000 / frequency.QuadPart);
 }
 
 string TerminalInfoString(ENUM_TERMINAL_INFO_STRING) { return string(TheTerminal().dataPath); }
@@ -57,7 +43,8 @@ string TerminalInfoString(ENUM_TERMINAL_INFO_STRING) { return string(TheTerminal
 mql_long ChartID() { return Terminal::IdOf(TheTerminal().current); }
 
 // https://docs.mql4.com/chart_operations/chartfirst and chartnext: -1 after
-// the last chart.
+// the last chart; ChartNext(0) is not the current chart's next but the first
+// chart.
 mql_long ChartFirst() { return TheTerminal().charts.empty() ? -1 : Terminal::IdOf(0); }
 
 // A program still walking the charts after ten times as many calls as a
@@ -67,6 +54,7 @@ constexpr int kRunawayChartLoop = 10 * CHARTS_MAX;
 mql_long ChartNext(mql_long chart) {
     Terminal& terminal = TheTerminal();
     if (++terminal.chartNextCalls > kRunawayChartLoop) throw CriticalError("the chart loop never ends");
+    if (chart == 0) return ChartFirst();
     for (size_t i = 0; i < terminal.charts.size(); ++i) {
         if (Terminal::IdOf(i) != chart) continue;
         if (i + 1 < terminal.charts.size()) return Terminal::IdOf(i + 1);
@@ -112,15 +100,25 @@ Chart& Checked(mql_long id) {
 
 }  // namespace
 
-// https://docs.mql4.com/chart_operations/chartgetinteger; the height of the
-// one window a stand-in chart has is its drawing area's.
+// https://docs.mql4.com/chart_operations/chartgetinteger: the windows count
+// the indicator subwindows; the main window has the drawing area's height
+// less theirs.
 mql_long ChartGetInteger(mql_long id, ENUM_CHART_PROPERTY_INTEGER property, int subWindow) {
     Chart* chart = TheTerminal().Find(id);
     if (!chart) return 0;
     switch (property) {
         case CHART_WINDOW_HANDLE: return static_cast<mql_long>(reinterpret_cast<uintptr_t>(chart->window));
-        case CHART_WINDOWS_TOTAL: return 1;
-        case CHART_HEIGHT_IN_PIXELS: return subWindow == 0 ? ClientOf(*chart).bottom : 0;
+        case CHART_WINDOWS_TOTAL: return 1 + static_cast<mql_long>(chart->subwindowHeights.size());
+        case CHART_HEIGHT_IN_PIXELS: {
+            if (subWindow > 0) {
+                const size_t sub = static_cast<size_t>(subWindow) - 1;
+                return sub < chart->subwindowHeights.size() ? chart->subwindowHeights[sub] : 0;
+            }
+            if (subWindow < 0) return 0;
+            mql_long main = ClientOf(*chart).bottom;
+            for (int height : chart->subwindowHeights) main -= height;
+            return main;
+        }
         case CHART_WIDTH_IN_PIXELS: return ClientOf(*chart).right;
         case CHART_COLOR_BACKGROUND: return chart->background;
         case CHART_FIRST_VISIBLE_BAR: return chart->firstVisibleBar;
@@ -131,7 +129,7 @@ mql_long ChartGetInteger(mql_long id, ENUM_CHART_PROPERTY_INTEGER property, int 
 
 string ChartSymbol(mql_long chart) {
     Chart* found = TheTerminal().Find(chart);
-    return found ? string(found->symbol) : string();
+    return found ? string(found->symbol) : string(L"");
 }
 
 ENUM_TIMEFRAMES ChartPeriod(mql_long chart) {
@@ -191,7 +189,7 @@ string ObjectName(mql_long chart, int position, int subWindow, int type) {
         if (!Matches(entry.second, subWindow, type)) continue;
         if (index++ == position) return string(entry.first);
     }
-    return string();
+    return string(L"");
 }
 
 // https://www.mql5.com/en/docs/objects/objectfind: the sub-window, or a
@@ -227,9 +225,9 @@ mql_long ObjectGetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPER
 
 string ObjectGetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_STRING property, int) {
     ChartObject* object = ObjectOf(chart, name);
-    if (!object) return string();
+    if (!object) return string(L"");
     auto value = object->strings.find(property);
-    return value == object->strings.end() ? string() : string(value->second);
+    return value == object->strings.end() ? string(L"") : string(value->second);
 }
 
 bool ObjectSetInteger(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_INTEGER property, mql_long value) {
@@ -256,9 +254,11 @@ bool ObjectSetString(mql_long chart, const string& name, ENUM_OBJECT_PROPERTY_ST
 }
 
 // https://docs.mql4.com/common/resourcecreate: the pixel-array form copies
-// width x height pixels, rows of rowWidth, from (xOffset, yOffset).
+// width x height pixels, rows of rowWidth (0: the width), from (xOffset,
+// yOffset).
 bool ResourceCreate(const string& name, const array<uint>& pixels, uint width, uint height, uint xOffset, uint yOffset,
                     uint rowWidth, ENUM_COLOR_FORMAT format) {
+    if (rowWidth == 0) rowWidth = width;
     if (width == 0 || height == 0 || rowWidth < width + xOffset) return false;
     const size_t needed = static_cast<size_t>(yOffset + height) * rowWidth;
     if (static_cast<size_t>(pixels.Size()) < needed) return false;

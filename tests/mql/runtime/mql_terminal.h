@@ -4,6 +4,7 @@
 // journal. A test fills it, runs a program's handlers, then reads it.
 
 #include "mql_runtime.h"
+#include "terminal_standin.h"
 
 #include <windows.h>
 
@@ -28,6 +29,7 @@ struct Chart {
     int firstVisibleBar = 40;
     int visibleBars = 30;
     datetime lastBarTime = 0;                     // open time of bar 0
+    std::vector<int> subwindowHeights;            // the indicator subwindows below the main window
     std::map<std::wstring, ChartObject> objects;  // by name, in the order ObjectName counts them
 };
 
@@ -49,6 +51,23 @@ struct Terminal {
     // last chart gives the first again.
     bool chartListWraps = false;
     int chartNextCalls = 0;
+    // Each program's first GetMicrosecondCount, in performance-counter ticks.
+    std::map<std::string, long long> programStarts;
+    int lastError = 0;
+    bool tester = false;  // MQLInfoInteger(MQL_TESTER)
+    // The charts' windows, whose renderer ChartScreenShot queues into, and
+    // what it does wrong per chart (by index).
+    zerka::e2e::TerminalStandin* renderer = nullptr;
+    std::map<size_t, zerka::e2e::RenderingFault> renderingFaults;
+    // Charts whose ChartScreenShot returns false, with the error it sets.
+    std::map<size_t, int> screenShotRefusals;
+    // The file names ChartScreenShot was asked for, in order.
+    std::vector<std::wstring> screenShots;
+
+    // The Files folder: data path, then MQL4\Files\ or MQL5\Files\.
+    std::wstring FilesFolder() const;
+    // Makes the Files folder under the data path, as an installed terminal has it.
+    bool MakeFilesFolder() const;
 
     // A chart's ID as programs see it; IDs are not indexes.
     static mql_long IdOf(size_t index) { return 130000000000000000LL + static_cast<mql_long>(index) * 7; }

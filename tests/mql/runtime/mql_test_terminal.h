@@ -4,8 +4,10 @@
 
 #include "dll_test.h"
 #include "message_box_watcher.h"
+#include "mql_import_call.h"
 #include "mql_terminal.h"
 #include "terminal_standin.h"
+#include "test_files.h"
 #include "test_text.h"
 #include "zerka_dll.h"
 
@@ -23,13 +25,18 @@ struct ChartSetup {
 
 class MqlTerminalTest : public zerka::e2e::DllTest {
 public:
-    // Opens the stand-in with these charts; the program runs on the first.
-    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}) {
+    // Opens the stand-in with these charts; the program runs on the one at
+    // programChart, which is not the first where there are several, so that
+    // a program taking the first chart for its own is seen.
+    void OpenCharts(const std::vector<ChartSetup>& setups, SIZE mdiClient = {900, 600}, size_t programChart = 1) {
         std::vector<zerka::e2e::ChartSpec> specs;
         for (const ChartSetup& setup : setups) specs.push_back(setup.look);
         standin = std::make_unique<zerka::e2e::TerminalStandin>(specs, mdiClient);
         Terminal& terminal = TheTerminal();
         terminal = Terminal{};
+        terminal.renderer = standin.get();
+        terminal.dataPath = dataFolder.substr(0, dataFolder.size() - 1);
+        ASSERT_TRUE(terminal.MakeFilesFolder());
         for (size_t i = 0; i < setups.size(); ++i) {
             Chart chart;
             chart.window = standin->DrawingArea(i);
@@ -39,12 +46,15 @@ public:
             chart.lastBarTime = 1709647200;  // 2024.03.05 14:00
             terminal.charts.push_back(chart);
         }
+        terminal.current = programChart < setups.size() ? programChart : 0;
         zerka::e2e::TerminalStandin::PumpMessages();
     }
     void SetUp() override {
         DllTest::SetUp();
+        // The terminal's data folder; OpenCharts makes its Files folder, which ChartScreenShot writes into.
+        dataFolder = zerka::e2e::MakeProcessFolder(L"zerka-mql-terminal");
         boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
-        OpenCharts({ChartSetup{}});
+        OpenCharts({ChartSetup{}, ChartSetup{}});
     }
     // A box the DLL showed (an error, a question) is closed by the watcher and
     // fails the test: no program here is meant to show one.
@@ -55,9 +65,14 @@ public:
         boxes.reset();
         TheTerminal() = Terminal{};
         standin.reset();
+        zerka::e2e::RemoveTree(dataFolder);
     }
 
     Terminal& terminal() { return TheTerminal(); }
+    // The chart the program runs on.
+    Chart& programChart() { return TheTerminal().charts[TheTerminal().current]; }
+    // Where the program's Files folder lies: TheTerminal().FilesFolder().
+    std::wstring dataFolder;
     std::unique_ptr<zerka::e2e::TerminalStandin> standin;
     std::unique_ptr<zerka::e2e::MessageBoxWatcher> boxes;
 };

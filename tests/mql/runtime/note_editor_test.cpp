@@ -69,7 +69,7 @@ protected:
         ASSERT_EQ(BitmapLabels(chart()).size(), 1u);
         label = BitmapLabels(chart())[0];
     }
-    mql::Chart& chart() { return terminal().charts[0]; }
+    mql::Chart& chart() { return programChart(); }
     std::wstring label;
 };
 

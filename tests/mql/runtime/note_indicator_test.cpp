@@ -7,11 +7,16 @@
 // The program, translated into namespace note_indicator.
 #include "ZerkaNote.mq5.cpp"
 
-// A second instance on the same chart: a second copy of the program.
+// A second instance on the same chart: a second copy of the program; and the
+// note Expert Advisor, which may run on the chart beside them.
 namespace second_note_indicator {
 int OnInit();
 void OnDeinit(const int reason);
 }  // namespace second_note_indicator
+namespace note_editor {
+int OnInit();
+void OnDeinit(const int reason);
+}  // namespace note_editor
 
 namespace {
 
@@ -19,7 +24,7 @@ using mql::test::BitmapLabels;
 
 class MqlNoteIndicator : public mql::test::MqlTerminalTest {
 protected:
-    mql::Chart& chart() { return terminal().charts[0]; }
+    mql::Chart& chart() { return programChart(); }
 };
 
 TEST_F(MqlNoteIndicator, ShowsTheDllsPictureOfTheNoteAtItsPlaceAndRemovesItOnDeinit) {
@@ -41,6 +46,8 @@ TEST_F(MqlNoteIndicator, ShowsTheDllsPictureOfTheNoteAtItsPlaceAndRemovesItOnDei
     const mql::Resource& picture = terminal().resources.at(resource);
     ASSERT_EQ(picture.width, static_cast<mql::uint>(NoteWidth));
     ASSERT_EQ(picture.height, static_cast<mql::uint>(NoteHeight));
+    // The DLL's pixels carry straight alpha, which the terminal must apply.
+    EXPECT_EQ(picture.format, COLOR_FORMAT_ARGB_NORMALIZE);
 
     mql::test::NoteFields note;
     note.text = NoteText.Text();
@@ -62,17 +69,66 @@ TEST_F(MqlNoteIndicator, ShowsTheDllsPictureOfTheNoteAtItsPlaceAndRemovesItOnDei
     EXPECT_EQ(terminal().resources.count(resource), 0u);
 }
 
-TEST_F(MqlNoteIndicator, TwoInstancesOnOneChartKeepTheirOwnLabels) {
+// Each program's GetMicrosecondCount counts from its own start, so programs
+// started apart can read the same count: their labels must not collide.
+TEST_F(MqlNoteIndicator, NotesStartedApartOnOneChartKeepTheirOwnLabels) {
     mql::test::RunHandler("OnInit", [] {
         ASSERT_EQ(note_indicator::OnInit(), note_indicator::INIT_SUCCEEDED);
+        Sleep(30);
         ASSERT_EQ(second_note_indicator::OnInit(), note_indicator::INIT_SUCCEEDED);
+        Sleep(30);
+        ASSERT_EQ(note_editor::OnInit(), note_indicator::INIT_SUCCEEDED);
     });
-    ASSERT_EQ(BitmapLabels(chart()).size(), 2u);
-    EXPECT_EQ(terminal().resources.size(), 2u);
+    ASSERT_EQ(BitmapLabels(chart()).size(), 3u);
+    EXPECT_EQ(terminal().resources.size(), 3u);
     mql::test::RunHandler("OnDeinit", [] { second_note_indicator::OnDeinit(0); });
-    EXPECT_EQ(BitmapLabels(chart()).size(), 1u) << "the first instance's note stays";
-    EXPECT_EQ(terminal().resources.size(), 1u);
-    mql::test::RunHandler("OnDeinit", [] { note_indicator::OnDeinit(0); });
+    EXPECT_EQ(BitmapLabels(chart()).size(), 2u) << "the other programs' notes stay";
+    EXPECT_EQ(terminal().resources.size(), 2u);
+    mql::test::RunHandler("OnDeinit", [] {
+        note_editor::OnDeinit(0);
+        note_indicator::OnDeinit(0);
+    });
+    EXPECT_TRUE(BitmapLabels(chart()).empty());
+}
+
+// TransparentBack: the note's back colour shows the chart (alpha 0), the rest
+// is the DLL's rendering as it is.
+TEST_F(MqlNoteIndicator, TransparentBackLetsTheChartShowThroughTheBackColour) {
+    using namespace note_indicator;
+    TransparentBack = true;
+    mql::test::RunHandler("OnInit", [] { ASSERT_EQ(OnInit(), INIT_SUCCEEDED); });
+    TransparentBack = false;
+    const std::vector<std::wstring> labels = BitmapLabels(chart());
+    ASSERT_EQ(labels.size(), 1u);
+    const mql::Resource& picture = terminal().resources.at(chart().objects.at(labels[0]).strings.at(OBJPROP_BMPFILE));
+    EXPECT_EQ(picture.format, COLOR_FORMAT_ARGB_NORMALIZE) << "a format without alpha shows no transparency";
+
+    mql::test::NoteFields note;
+    note.text = NoteText.Text();
+    note.font = NoteFont.Text();
+    note.fontSize = NoteFontSize;
+    note.textColor = NoteTextColor;
+    note.backColor = NoteBackColor;
+    note.x = NoteX;
+    note.y = NoteY;
+    note.width = NoteWidth;
+    note.height = NoteHeight;
+    note.window = chart().window;
+    const std::vector<mql::uint> opaque = mql::test::DllRendering(dll, note);
+    ASSERT_EQ(opaque.size(), picture.pixels.size());
+    const mql::uint back = static_cast<mql::uint>(ZerkaRgb(NoteBackColor));
+    size_t clear = 0, wrong = 0;
+    for (size_t i = 0; i < opaque.size(); ++i) {
+        if ((opaque[i] & 0xFFFFFF) == back) {
+            clear += 1;
+            wrong += (picture.pixels[i] >> 24) != 0 ? 1 : 0;
+        } else {
+            wrong += picture.pixels[i] != opaque[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(clear, opaque.size() / 2) << "most of a short note is its back";
+    EXPECT_EQ(wrong, 0u) << "pixels neither clear where the back is nor the rendering elsewhere";
+    mql::test::RunHandler("OnDeinit", [] { OnDeinit(0); });
 }
 
 TEST_F(MqlNoteIndicator, ARefusedNoteFailsTheStartAndIsPrinted) {

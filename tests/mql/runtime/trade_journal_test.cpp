@@ -456,8 +456,9 @@ class MqlTradeJournalCharts : public MqlTradeJournal, public ::testing::WithPara
 
 TEST_P(MqlTradeJournalCharts, TheChosenChartsAreCapturedTheTradesSymbolFirst) {
     const ChartChoice& row = GetParam();
-    OpenCharts({ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x20, 0, 0), L"EURUSD", L"H1"}, 60},
-                ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x40, 0, 0), L"USDJPY", L"M15"}, 15},
+    // The Expert Advisor runs on the second chart, EURUSD H1.
+    OpenCharts({ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x40, 0, 0), L"USDJPY", L"M15"}, 15},
+                ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x20, 0, 0), L"EURUSD", L"H1"}, 60},
                 ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x60, 0, 0), L"EURUSD", L"M15"}, 15}},
                kMdiClient);
     trade_journal::Charts = row.charts;
@@ -470,6 +471,8 @@ TEST_P(MqlTradeJournalCharts, TheChosenChartsAreCapturedTheTradesSymbolFirst) {
     std::vector<std::wstring> pictured;
     for (const std::wstring& picture : captures[0].pictures) pictured.push_back(picture.substr(0, 6));
     EXPECT_EQ(pictured, row.pictured);
+    EXPECT_EQ(terminal().screenShots.size(), row.pictured.size()) << "rendered by the terminal, by default";
+    EXPECT_TRUE(zerka::e2e::EntriesIn(terminal().FilesFolder()).empty()) << "the renderings are deleted";
     ASSERT_EQ(captures[0].Trades().size(), 1u);
     EXPECT_EQ(captures[0].Trades()[0].rfind(zerka::e2e::Utf8(row.symbol) + "\tBuy", 0), 0u)
         << "the report names the trade's symbol";
@@ -479,7 +482,7 @@ const ChartChoice kChartChoices[] = {
     {"ThisChart", trade_journal::JOURNAL_THIS_CHART, L"EURUSD", {L"EURUSD"}},
     {"TheSymbolsCharts", trade_journal::JOURNAL_SYMBOL_CHARTS, L"EURUSD", {L"EURUSD", L"EURUSD"}},
     {"AnotherSymbolsChart", trade_journal::JOURNAL_SYMBOL_CHARTS, L"USDJPY", {L"USDJPY"}},
-    {"EveryChart", trade_journal::JOURNAL_ALL_CHARTS, L"USDJPY", {L"USDJPY", L"EURUSD", L"EURUSD"}},
+    {"EveryChart", trade_journal::JOURNAL_ALL_CHARTS, L"EURUSD", {L"EURUSD", L"EURUSD", L"USDJPY"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MqlTradeJournalCharts, ::testing::ValuesIn(kChartChoices),
