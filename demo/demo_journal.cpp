@@ -72,14 +72,6 @@ void Morning() {
 #endif
 }
 
-void AddText(mql::Chart& chart, const std::wstring& name, mql::datetime time, const std::wstring& text) {
-    mql::ChartObject object;
-    object.type = mql::OBJ_TEXT;
-    object.integers[mql::OBJPROP_TIME] = time;
-    object.strings[mql::OBJPROP_TEXT] = text;
-    chart.objects[name] = object;
-}
-
 std::wstring ReportText(const std::wstring& path) {
     const std::vector<uint8_t> bytes = zerka::e2e::ReadBytes(path);
     const std::string utf8(bytes.begin(), bytes.end());
@@ -186,8 +178,8 @@ int wmain(int argc, wchar_t** argv) {
     terminal.dataPath = folder + L"\\Terminal";
     CreateDirectoryW(terminal.dataPath.c_str(), nullptr);
     if (!terminal.MakeFilesFolder()) return 1;
-    AddText(terminal.charts[0], L"plan", At(8, 0), L"Buy the retest of 1.0910, stop below the Asian low");
-    AddText(terminal.charts[1], L"entry", At(9, 15), L"Entry on the second touch");
+    terminal.charts[0].AddText(L"plan", At(8, 0), L"Buy the retest of 1.0910, stop below the Asian low");
+    terminal.charts[1].AddText(L"entry", At(9, 15), L"Entry on the second touch");
 
     trade_journal::Folder = mql::string(folder + L"\\Journal\\{Symbol}");
     trade_journal::WaitAfterMaximize = 200;

@@ -67,6 +67,17 @@ inline std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     return files;
 }
 
+// The files of `folder` whose names end in `ending`.
+inline std::vector<std::wstring> FilesEndingIn(const std::wstring& folder, const std::wstring& ending) {
+    std::vector<std::wstring> found;
+    for (const std::wstring& name : FilesIn(folder)) {
+        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
+            found.push_back(name);
+        }
+    }
+    return found;
+}
+
 // A new folder <stem>-<process id> in the temp folder, its path ending in a
 // backslash, so programs running side by side never share one.
 inline std::wstring MakeProcessFolder(const std::wstring& stem) {

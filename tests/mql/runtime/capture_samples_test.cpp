@@ -47,28 +47,9 @@ std::vector<ChartSetup> ThreeCharts() {
             ChartSetup{ChartSpec{ChartLook::Pattern, RGB(0x60, 0, 0), L"GBPUSD", L"H2"}, 120}};
 }
 
-// A text object on the chart, as a trader draws one.
-void AddText(mql::Chart& chart, const std::wstring& name, mql::datetime time, const std::wstring& text) {
-    mql::ChartObject object;
-    object.type = mql::OBJ_TEXT;
-    object.integers[mql::OBJPROP_TIME] = time;
-    object.strings[mql::OBJPROP_TEXT] = text;
-    chart.objects[name] = object;
-}
-
 std::string FileText(const std::wstring& path) {
     const std::vector<uint8_t> bytes = zerka::e2e::ReadBytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-std::vector<std::wstring> FilesEndingIn(const std::wstring& folder, const std::wstring& ending) {
-    std::vector<std::wstring> found;
-    for (const std::wstring& name : zerka::e2e::FilesIn(folder)) {
-        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-            found.push_back(name);
-        }
-    }
-    return found;
 }
 
 POINT OffsetIn(HWND outer, HWND inner) {
@@ -87,8 +68,8 @@ protected:
             chart.firstVisibleBar = 10;
             chart.visibleBars = 10;
         }
-        AddText(programChart(), L"level", 1709640000, L"Breakout line");
-        AddText(programChart(), L"short", 1709640000, L"ok");
+        programChart().AddText(L"level", 1709640000, L"Breakout line");
+        programChart().AddText(L"short", 1709640000, L"ok");
         folder = zerka::e2e::MakeProcessFolder(L"zerka-mql-captures");
     }
     void TearDown() override {
@@ -112,8 +93,8 @@ TEST_F(MqlCaptureSamples, AllChartsGoIntoOneGridWithTheReportBeside) {
     capture_all_charts::WaitAfterMaximize = 50;
     mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
 
-    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
-    const std::vector<std::wstring> reports = FilesEndingIn(folder, L".txt");
+    const std::vector<std::wstring> pictures = zerka::e2e::FilesEndingIn(folder, L".png");
+    const std::vector<std::wstring> reports = zerka::e2e::FilesEndingIn(folder, L".txt");
     ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
     ASSERT_EQ(reports.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
     EXPECT_EQ(pictures[0].rfind(L"Grid-", 0), 0u);
@@ -139,14 +120,15 @@ TEST_F(MqlCaptureSamples, TheChartLoopEndsAtTheMostChartsATerminalHas) {
     capture_all_charts::WaitAfterMaximize = 0;
     mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
     EXPECT_LE(terminal().chartNextCalls, mql::CHARTS_MAX);
-    EXPECT_EQ(FilesEndingIn(folder, L".png").size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
+    EXPECT_EQ(zerka::e2e::FilesEndingIn(folder, L".png").size(), 1u)
+        << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
 }
 
 TEST_F(MqlCaptureSamples, TheTerminalPictureShowsEveryChartWhereItIs) {
     capture_terminal::Folder = mql::string(folder);
     mql::test::RunHandler("OnStart", [] { capture_terminal::OnStart(); });
 
-    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
+    const std::vector<std::wstring> pictures = zerka::e2e::FilesEndingIn(folder, L".png");
     ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
     EXPECT_EQ(pictures[0].rfind(L"ZerkaTerminal-", 0), 0u);
     const zerka::e2e::DecodedPng picture = zerka::e2e::PngFile(folder + pictures[0]);
@@ -157,8 +139,9 @@ TEST_F(MqlCaptureSamples, TheTerminalPictureShowsEveryChartWhereItIs) {
         zerka::e2e::ExpectChartAt(picture, OffsetIn(standin->Frame(), standin->DrawingArea(i)),
                                   {area.right, area.bottom}, standin->Spec(i), L"chart " + std::to_wstring(i + 1));
     }
-    ASSERT_EQ(FilesEndingIn(folder, L".txt").size(), 1u);
-    EXPECT_NE(FileText(folder + FilesEndingIn(folder, L".txt")[0]).find("Breakout line"), std::string::npos);
+    ASSERT_EQ(zerka::e2e::FilesEndingIn(folder, L".txt").size(), 1u);
+    EXPECT_NE(FileText(folder + zerka::e2e::FilesEndingIn(folder, L".txt")[0]).find("Breakout line"),
+              std::string::npos);
 }
 
 TEST_F(MqlCaptureSamples, TheChartAndItsReportGoOntoTheClipboard) {
@@ -188,7 +171,7 @@ TEST_F(MqlCaptureSamples, WithTheTerminalsRendererNoWindowMovesAndFilesIsLeftEmp
     capture_all_charts::PictureHeight = rendered.cy;
     standin->ClearPlacementMessages();
     mql::test::RunHandler("OnStart", [] { capture_all_charts::OnStart(); });
-    const std::vector<std::wstring> pictures = FilesEndingIn(folder, L".png");
+    const std::vector<std::wstring> pictures = zerka::e2e::FilesEndingIn(folder, L".png");
     ASSERT_EQ(pictures.size(), 1u) << zerka::e2e::Listing(zerka::e2e::FilesIn(folder));
     const zerka::e2e::DecodedPng grid = zerka::e2e::PngFile(folder + pictures[0]);
     ASSERT_TRUE(grid.ok) << grid.error;

@@ -31,6 +31,14 @@ struct Chart {
     datetime lastBarTime = 0;                     // open time of bar 0
     std::vector<int> subwindowHeights;            // the indicator subwindows below the main window
     std::map<std::wstring, ChartObject> objects;  // by name, in the order ObjectName counts them
+
+    // A text object at `time`, as a trader draws one.
+    void AddText(const std::wstring& name, datetime time, const std::wstring& text) {
+        ChartObject& object = objects[name];
+        object.type = OBJ_TEXT;
+        object.integers[OBJPROP_TIME] = time;
+        object.strings[OBJPROP_TEXT] = text;
+    }
 };
 
 struct Resource {

@@ -29,16 +29,6 @@ constexpr SIZE kMdiClient = {320, 200};
 // A time of 2024.03.05, the day the stand-in's charts show.
 datetime At(int hours, int minutes, int seconds = 0) { return 1709596800 + hours * 3600 + minutes * 60 + seconds; }
 
-std::vector<std::wstring> FilesEndingIn(const std::wstring& folder, const std::wstring& ending) {
-    std::vector<std::wstring> found;
-    for (const std::wstring& name : zerka::e2e::FilesIn(folder)) {
-        if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0) {
-            found.push_back(name);
-        }
-    }
-    return found;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -186,7 +176,7 @@ protected:
     std::vector<Capture> NewCaptures(const std::wstring& symbol = L"EURUSD") {
         const std::wstring where = JournalFolder(symbol);
         std::vector<Capture> captures;
-        for (const std::wstring& report : FilesEndingIn(where, L".txt")) {
+        for (const std::wstring& report : zerka::e2e::FilesEndingIn(where, L".txt")) {
             if (!seen.insert(where + report).second) continue;
             Capture capture;
             const std::vector<uint8_t> bytes = zerka::e2e::ReadBytes(where + report);
@@ -196,7 +186,7 @@ protected:
             const std::wstring stem = report.substr(0, report.size() - 4);
             const std::wstring stamp = stem.substr(stem.find(L'-')) + L"-";
             std::map<int, std::wstring> byPlace;
-            for (const std::wstring& picture : FilesEndingIn(where, L".png")) {
+            for (const std::wstring& picture : zerka::e2e::FilesEndingIn(where, L".png")) {
                 const size_t at = picture.find(stamp);
                 if (at != std::wstring::npos && seen.insert(where + picture).second) {
                     byPlace[std::stoi(picture.substr(at + stamp.size()))] = picture;
@@ -511,7 +501,7 @@ TEST_F(MqlTradeJournal, AFailedCaptureIsPrintedAndTriedOnceMore) {
         const std::vector<zerka::e2e::SeenMessageBox> shown = boxes->Seen();
         EXPECT_EQ(shown.size(), mended ? 1u : 2u) << zerka::e2e::Texts(shown);
         EXPECT_EQ(terminal().Printed(L"given up"), !mended);
-        EXPECT_EQ(FilesEndingIn(blocker + L"\\EURUSD\\", L".txt").size(), mended ? 1u : 0u);
+        EXPECT_EQ(zerka::e2e::FilesEndingIn(blocker + L"\\EURUSD\\", L".txt").size(), mended ? 1u : 0u);
         boxes = std::make_unique<zerka::e2e::MessageBoxWatcher>();
         mql::test::RunHandler("OnDeinit", [] { trade_journal::OnDeinit(0); });
         started = false;
