@@ -43,6 +43,16 @@ bool NamesDevice(std::u16string_view path) {
     return false;
 }
 
+bool NamesDeviceNamespace(std::u16string_view path) {
+    if (path.size() < 4 || !IsSeparator(path[0]) || !IsSeparator(path[1]) || !IsSeparator(path[3])) return false;
+    if (path[2] == u'.') return true;
+    if (path[2] != u'?') return false;
+    const std::u16string_view rest = path.substr(4);
+    const bool drive = rest.size() >= 2 && rest[1] == u':';
+    const bool unc = rest.size() >= 4 && EqualsIgnoringCase(rest.substr(0, 3), u"UNC") && IsSeparator(rest[3]);
+    return !drive && !unc;
+}
+
 bool ExceedsNameLimits(std::u16string_view path) {
     constexpr size_t kLongestPath = 32767;
     constexpr size_t kLongestComponent = 255;

@@ -10,6 +10,11 @@ namespace zerka {
 // opening such a name reaches the device, never a file.
 bool NamesDevice(std::u16string_view path);
 
+// True when the path starts in the device namespace: "\\.\" (devices and
+// pipes), or "\\?\" not followed by a drive or "UNC\". Either slash counts,
+// as the system reads them alike.
+bool NamesDeviceNamespace(std::u16string_view path);
+
 // True when a component is longer than 255 units or the whole path longer
 // than 32767: no file of that name can exist.
 bool ExceedsNameLimits(std::u16string_view path);

@@ -144,7 +144,7 @@ TEST_F(FileSystem, HoldsAFileForReadingOnlyWhenNoOneWritesIt) {
     EXPECT_THROW(files.HoldForReading(U16(root)), Error) << "a folder";
     for (const std::wstring& device :
          {std::wstring(L"NUL"), root + L"\\CON.bmp", std::wstring(L"\\\\.\\pipe\\zerka-test"),
-          std::wstring(L"\\\\?\\GLOBALROOT\\Device\\Null")}) {
+          std::wstring(L"\\\\?\\GLOBALROOT\\Device\\Null"), std::wstring(L"//./pipe/zerka-test")}) {
         EXPECT_THROW(files.HoldForReading(U16(device)), Error) << Utf8(device);
     }
     const std::wstring longForm = L"\\\\?\\" + path;

@@ -7,6 +7,7 @@
 
 using zerka::ExceedsNameLimits;
 using zerka::NamesDevice;
+using zerka::NamesDeviceNamespace;
 
 TEST(FileNames, DeviceNamesWithAnyCaseExtensionOrFolder) {
     struct Case {
@@ -23,6 +24,25 @@ TEST(FileNames, DeviceNamesWithAnyCaseExtensionOrFolder) {
         {u"C:", false},         {u"COM\u00B4", false},
     };
     for (const Case& c : cases) EXPECT_EQ(NamesDevice(c.path), c.device) << zerka::text::Utf16ToUtf8(c.path);
+}
+
+TEST(FileNames, DeviceNamespaceWithEitherSlash) {
+    struct Case {
+        std::u16string path;
+        bool device;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {u"\\\\.\\pipe\\x", true}, {u"//./pipe/x", true}, {u"\\\\./PhysicalDrive0", true},
+        {u"\\\\?\\GLOBALROOT\\Device\\Null", true}, {u"//?/Volume{1}/x", true}, {u"\\\\?\\C:\\x.bmp", false},
+        {u"//?/c:/x.bmp", false}, {u"\\\\?\\UNC\\host\\share\\x", false}, {u"//?/unc/host/share/x", false},
+        {u"\\\\host\\share\\x.bmp", false}, {u"C:\\x.bmp", false}, {u"\\\\.", false},
+        {u"", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(NamesDeviceNamespace(c.path), c.device) << zerka::text::Utf16ToUtf8(c.path);
+    }
 }
 
 TEST(FileNames, NameLimitsHoldWithOrWithoutTheLongPathPrefix) {

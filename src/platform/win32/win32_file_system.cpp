@@ -198,24 +198,10 @@ private:
 
 }  // namespace
 
-namespace {
-
-// "\\.\" names devices and pipes; "\\?\" is followed by a drive or "UNC\" where
-// it names a file. Opening a pipe or a device would reach the program or
-// driver behind it.
-bool NamesDeviceSpace(const std::u16string& path) {
-    if (path.rfind(u"\\\\.\\", 0) == 0) return true;
-    if (path.rfind(u"\\\\?\\", 0) != 0) return false;
-    const std::u16string rest = path.substr(4);
-    const bool drive = rest.size() >= 2 && rest[1] == u':';
-    return !drive && rest.rfind(u"UNC\\", 0) != 0;
-}
-
-}  // namespace
-
 platform::FileHold Win32FileSystem::HoldForReading(const std::u16string& path) {
     const std::string step = "Reading the file " + text::QuotedPath(path);
-    if (NamesDevice(path) || NamesDeviceSpace(path)) throw Error(step + " failed: the name is a device's.");
+    // Opening a pipe or a device would reach the program or driver behind it.
+    if (NamesDevice(path) || NamesDeviceNamespace(path)) throw Error(step + " failed: the name is a device's.");
     FileHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) {
