@@ -78,11 +78,6 @@ protected:
         capture_to_clipboard::PictureSource = capture_to_clipboard::ZERKA_PICTURE_SCREEN;
         MqlTerminalTest::TearDown();
     }
-    size_t PlacementMessages() const {
-        size_t messages = 0;
-        for (size_t i = 0; i < standin->ChartCount(); ++i) messages += standin->ChartFramePlacementMessages(i);
-        return messages;
-    }
     std::wstring folder;
 };
 

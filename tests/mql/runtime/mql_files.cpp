@@ -2,6 +2,8 @@
 // folder under the terminal model's data path, with its error state.
 
 #include "mql_terminal.h"
+#include "test_files.h"
+#include "test_text.h"
 
 #include <string>
 
@@ -18,12 +20,6 @@ const wchar_t kFilesFolder[] = L"\\MQL5\\Files\\";
 // The reference's limit on a screenshot's file name.
 constexpr int kScreenShotNameLimit = 63;
 
-std::string Utf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-    return out;
-}
-
 // The full path of a name in the sandbox: relative, with no step up and no
 // drive or stream; the terminal refuses anything else.
 std::wstring SandboxPath(const string& name, int commonFlag) {
@@ -31,7 +27,7 @@ std::wstring SandboxPath(const string& name, int commonFlag) {
     const std::wstring text = name.Text();
     if (text.empty() || text.find(L"..") != std::wstring::npos || text.find(L':') != std::wstring::npos ||
         text[0] == L'\\' || text[0] == L'/') {
-        throw CriticalError("a file name outside the Files folder: \"" + Utf8(text) + "\"");
+        throw CriticalError("a file name outside the Files folder: \"" + zerka::e2e::Utf8(text) + "\"");
     }
     return TheTerminal().FilesFolder() + text;
 }
@@ -69,7 +65,7 @@ bool ChartScreenShot(mql_long id, const string& fileName, int width, int height,
     if (!chart) throw CriticalError("ChartScreenShot of no chart: ID " + std::to_string(id));
     const size_t index = static_cast<size_t>(chart - terminal.charts.data());
     if (fileName.Length() > kScreenShotNameLimit) {
-        throw CriticalError("ChartScreenShot: \"" + Utf8(fileName.Text()) + "\" is longer than " +
+        throw CriticalError("ChartScreenShot: \"" + zerka::e2e::Utf8(fileName.Text()) + "\" is longer than " +
                             std::to_string(kScreenShotNameLimit) + " characters");
     }
     if (!EndsWith(fileName.Text(), L".bmp")) throw CriticalError("ChartScreenShot: the renderer writes BMP files only");
@@ -94,9 +90,7 @@ bool ChartScreenShot(mql_long id, const string& fileName, int width, int height,
 bool FolderCreate(const string& name, int commonFlag) {
     const std::wstring path = SandboxPath(name, commonFlag);
     if (CreateDirectoryW(path.c_str(), nullptr)) return true;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    return Failed();
+    return zerka::e2e::IsFolder(path) || Failed();
 }
 
 bool FolderDelete(const string& name, int commonFlag) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace mql::test {
@@ -71,6 +72,18 @@ public:
     Terminal& terminal() { return TheTerminal(); }
     // The chart the program runs on.
     Chart& programChart() { return TheTerminal().charts[TheTerminal().current]; }
+    // Size and position messages the chart frames received since the stand-in last cleared them.
+    size_t PlacementMessages() const {
+        size_t messages = 0;
+        for (size_t i = 0; i < standin->ChartCount(); ++i) messages += standin->ChartFramePlacementMessages(i);
+        return messages;
+    }
+    // The journal's lines, for a failure's message: it may be empty.
+    static std::string Journal() {
+        std::wstring lines;
+        for (const std::wstring& line : TheTerminal().journal) lines += L"\n  " + line;
+        return zerka::e2e::Utf8(lines.empty() ? L"(nothing printed)" : lines);
+    }
     // Where the program's Files folder lies: TheTerminal().FilesFolder().
     std::wstring dataFolder;
     std::unique_ptr<zerka::e2e::TerminalStandin> standin;

@@ -65,8 +65,8 @@ protected:
     }
     // The picture saved for the symbol's chart.
     zerka::e2e::DecodedPng PictureOf(const std::wstring& symbol) const {
-        for (const std::wstring& name : zerka::e2e::FilesIn(folder)) {
-            if (name.rfind(symbol + L"-", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == L".png") {
+        for (const std::wstring& name : zerka::e2e::FilesEndingIn(folder, L".png")) {
+            if (name.rfind(symbol + L"-", 0) == 0) {
                 return zerka::e2e::PngFile(folder + name);
             }
         }
@@ -79,16 +79,6 @@ protected:
     void ExpectFilesFolderEmpty() {
         EXPECT_TRUE(zerka::e2e::EntriesIn(terminal().FilesFolder()).empty())
             << zerka::e2e::Listing(zerka::e2e::EntriesIn(terminal().FilesFolder()));
-    }
-    size_t PlacementMessages() const {
-        size_t messages = 0;
-        for (size_t i = 0; i < standin->ChartCount(); ++i) messages += standin->ChartFramePlacementMessages(i);
-        return messages;
-    }
-    std::string Journal() {
-        std::wstring lines;
-        for (const std::wstring& line : terminal().journal) lines += L"\n  " + line;
-        return zerka::e2e::Utf8(lines);
     }
 
     std::wstring folder;

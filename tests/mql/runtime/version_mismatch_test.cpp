@@ -62,12 +62,6 @@ protected:
                                   L"\\Include\\ZerkaExtension.mqh from one ZerkaExtension archive");
     }
     const mql::Terminal& terminal() const { return mql::TheTerminal(); }
-    // The journal's lines, for a failure's message: it may be empty.
-    std::string Journal() const {
-        std::wstring lines;
-        for (const std::wstring& line : terminal().journal) lines += L"\n  " + line;
-        return zerka::e2e::Utf8(lines.empty() ? L"(nothing printed)" : lines);
-    }
     OtherVersionDll other;
 };
 
@@ -114,8 +108,9 @@ TEST_F(MqlVersionMismatch, TheSamplesStopBeforeTheirFirstCommand) {
     const Program programs[] = {
         {"ZerkaCaptureAllCharts", &capture_all_charts::zerkaDllSuits,
          [] {
+             // A script has no result: one that went on would say that nothing was captured.
              capture_all_charts::OnStart();
-             return true;
+             return mql::TheTerminal().journal.size() == 1;
          }},
         {"ZerkaNote", &note_indicator::zerkaDllSuits, [] { return note_indicator::OnInit() == mql::INIT_FAILED; }},
         {"ZerkaNoteEditor", &note_editor::zerkaDllSuits, [] { return note_editor::OnInit() == mql::INIT_FAILED; }},
