@@ -1,5 +1,7 @@
 #include "core/image/png_strips.h"
 
+#include "core/image/adler32.h"
+
 namespace zerka::image::png {
 namespace {
 
@@ -63,7 +65,7 @@ StripResult StripEncoder::Encode(int32_t strip, StripFilter filter, const Filter
     // Filtered straight into the deflater's window.
     uint8_t* rows = deflater_.Input(dictionary_, result.size);
     filterer_.FilterRows(plan_.First(strip), count, filter, rows);
-    result.adler = adler32_z(adler32(0, nullptr, 0), rows, result.size);
+    result.adler = Adler32(kAdler32Start, rows, result.size);
     // Into a buffer kept from strip to strip, then copied at its size: a
     // fresh one would regrow a few times a strip.
     deflater_.DeflateInput(strip == plan_.count - 1, deflated_);
