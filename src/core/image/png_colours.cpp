@@ -89,14 +89,18 @@ private:
     bool CountRow(const uint32_t* row, bool counting, ColourSet& set) const {
         const size_t width = static_cast<size_t>(picture_.Width());
         uint32_t alpha = kOpaque;
-        bool room = counting && !set.Full();
-        uint32_t last = 0;
-        for (size_t x = 0; x < width; ++x) {
-            const uint32_t colour = row[x];
-            alpha &= colour;
-            if (room && (x == 0 || colour != last)) room = set.Add(colour);
-            last = colour;
+        size_t x = 0;
+        if (counting) {
+            for (uint32_t last = 0; x < width;) {
+                const uint32_t colour = row[x++];
+                alpha &= colour;
+                if ((x == 1 || colour != last) && !set.Add(colour)) break;
+                last = colour;
+            }
         }
+        // Once the set is full only the alpha is left: a loop of its own,
+        // which the compiler vectorises.
+        for (; x < width; ++x) alpha &= row[x];
         return (alpha & kOpaque) == kOpaque;
     }
 
