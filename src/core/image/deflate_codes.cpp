@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <utility>
 
 namespace zerka::image::png::deflate {
@@ -57,40 +56,47 @@ void BuildLengths(const std::vector<uint32_t>& frequencies, int longest, uint8_t
             ++used;
         }
     }
-    using Entry = std::pair<uint64_t, int>;
-    const std::greater<Entry> later;
-    std::array<Entry, kLiteralLengthCodes> queue;
+    // Two queues in place of a heap: the symbols sorted by count, and the
+    // joined pairs, which come out in order of count. Taking the smaller
+    // front, a symbol on a tie, joins the same pairs a heap ordered by
+    // (count, node) would.
+    struct Node {
+        uint64_t count;
+        int id;
+    };
+    std::array<Node, kLiteralLengthCodes> leaves, joined;
     std::array<int, 2 * kLiteralLengthCodes> parent;
+    std::array<uint8_t, 2 * kLiteralLengthCodes> depth;
     for (;;) {
-        // Nodes 0..n-1 are the symbols, the rest are joined pairs; the queue
-        // is a heap with the smallest count on top.
-        std::fill(parent.begin(), parent.begin() + 2 * n, -1);
-        size_t queued = 0;
+        int leafCount = 0;
         for (int i = 0; i < n; ++i) {
-            if (counts[i] == 0) continue;
-            queue[queued++] = {counts[i], i};
-            std::push_heap(queue.begin(), queue.begin() + queued, later);
+            if (counts[i] != 0) leaves[leafCount++] = {counts[i], i};
         }
-        const auto pop = [&] {
-            std::pop_heap(queue.begin(), queue.begin() + queued, later);
-            return queue[--queued];
+        std::sort(leaves.begin(), leaves.begin() + leafCount,
+                  [](const Node& a, const Node& b) { return a.count != b.count ? a.count < b.count : a.id < b.id; });
+        int leafAt = 0, joinedAt = 0, joinedCount = 0;
+        const auto take = [&] {
+            if (leafAt < leafCount && (joinedAt == joinedCount || leaves[leafAt].count <= joined[joinedAt].count)) {
+                return leaves[leafAt++];
+            }
+            return joined[joinedAt++];
         };
-        int next = n;
-        while (queued > 1) {
-            const Entry a = pop();
-            const Entry b = pop();
-            parent[a.second] = parent[b.second] = next;
-            queue[queued++] = {a.first + b.first, next++};
-            std::push_heap(queue.begin(), queue.begin() + queued, later);
+        // Nodes 0..n-1 are the symbols, n onwards the joined pairs.
+        for (int next = n; leafCount - leafAt + joinedCount - joinedAt > 1; ++next) {
+            const Node a = take();
+            const Node b = take();
+            parent[a.id] = parent[b.id] = next;
+            joined[joinedCount++] = {a.count + b.count, next};
         }
+        // The root is the last pair; each node lies one deeper than its parent,
+        // which was made after it.
+        const int root = n + joinedCount - 1;
+        depth[root] = 0;
+        for (int node = root - 1; node >= n; --node) depth[node] = depth[parent[node]] + 1;
         int deepest = 0;
         for (int i = 0; i < n; ++i) {
-            int depth = 0;
-            if (counts[i] != 0) {
-                for (int node = i; parent[node] >= 0; node = parent[node]) ++depth;
-            }
-            lengths[i] = static_cast<uint8_t>(depth);
-            deepest = std::max(deepest, depth);
+            lengths[i] = counts[i] == 0 ? 0 : static_cast<uint8_t>(depth[parent[i]] + 1);
+            deepest = std::max<int>(deepest, lengths[i]);
         }
         if (deepest <= longest) return;
         // Flatter counts give a shallower tree; this ends at a balanced one.
