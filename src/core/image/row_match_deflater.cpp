@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zerka::image::png {
 
 using namespace deflate;
@@ -29,6 +33,15 @@ size_t HashAt(const uint8_t* p) { return (Read32(p) * 2654435761u) >> (32 - kHas
 // How many bytes from `a` equal those from `b`, up to `limit`.
 uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
     uint32_t n = 0;
+#if defined(__SSE2__)
+    // Most matches run on for a row or more: 16 bytes a step.
+    for (; n + 16 <= limit; n += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + n));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + n));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        if (same != 0xFFFF) return n + static_cast<uint32_t>(__builtin_ctz(~same));
+    }
+#endif
     while (n + 8 <= limit) {
         uint64_t x, y;
         std::memcpy(&x, a + n, 8);
