@@ -6,10 +6,7 @@
 
 namespace zerka::image::png::deflate {
 
-void BitWriter::Put(uint32_t value, int count) {
-    bits_ |= uint64_t{value} << bitCount_;
-    bitCount_ += count;
-    if (bitCount_ < 32) return;
+void BitWriter::PutWord() {
     const uint32_t word = static_cast<uint32_t>(bits_);
     const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
                               static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};

@@ -20,11 +20,18 @@ class BitWriter {
 public:
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
 
-    void Put(uint32_t value, int count);
+    // Inline: a block puts several codes for each symbol.
+    void Put(uint32_t value, int count) {
+        bits_ |= uint64_t{value} << bitCount_;
+        bitCount_ += count;
+        if (bitCount_ >= 32) PutWord();
+    }
     // Fills the last byte with zeros.
     void AlignToByte();
 
 private:
+    void PutWord();
+
     std::vector<uint8_t>& out_;
     uint64_t bits_ = 0;  // not yet in `out_`
     int bitCount_ = 0;
