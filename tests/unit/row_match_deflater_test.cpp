@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,6 +130,30 @@ TEST(RowMatchDeflater, InflatesBackToTheBytes) {
             }
         }
     }
+}
+
+// Chains left in buffers taken over, from another input or from so many
+// inputs that the bases start over, never lead into the new input: its
+// bytes are the same as a fresh deflater's.
+TEST(RowMatchDeflater, BuffersTakenOverGiveTheSameBytesAsFreshOnes) {
+    const std::vector<uint8_t> dictionary = Noise(5761 * 6, 8);
+    const std::vector<uint8_t> rows = ShiftingRows(5761, 60);
+    std::vector<uint8_t> fresh, again;
+    RowMatchDeflater(5761, 3).Deflate(dictionary, rows.data(), rows.size(), false, fresh);
+
+    RowMatchDeflater other(5761, 3);
+    const std::vector<uint8_t> noise = Noise(100000, 9);
+    other.Deflate(dictionary, noise.data(), noise.size(), false, again);
+    RowMatchDeflater::Buffers used = other.Release();
+    RowMatchDeflater reused(5761, 3, RowMatchDeflater::kUsualEffort, std::move(used));
+    reused.Deflate(dictionary, rows.data(), rows.size(), false, again);
+    EXPECT_EQ(again, fresh) << "after another input";
+
+    used = reused.Release();
+    used.nextBase = std::numeric_limits<int32_t>::max() - 1000;
+    RowMatchDeflater startingOver(5761, 3, RowMatchDeflater::kUsualEffort, std::move(used));
+    startingOver.Deflate(dictionary, rows.data(), rows.size(), false, again);
+    EXPECT_EQ(again, fresh) << "with the bases starting over";
 }
 
 // The rows above, shifted, are what it is made to find: they come out much

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,9 +63,12 @@ RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchE
       head_(buffers_.head),
       previous_(buffers_.previous),
       symbols_(buffers_.symbols) {
-    // Every head is set before each parse, and a chain reaches only positions
-    // inserted in it, so what the buffers held does not matter.
-    head_.resize(size_t{1} << kHashBits);
+    // A chain reaches only positions inserted in it, so what `previous` held
+    // does not matter; heads from elsewhere must lie below every base.
+    if (head_.size() != size_t{1} << kHashBits) {
+        head_.assign(size_t{1} << kHashBits, -1);
+        buffers_.nextBase = 0;
+    }
     previous_.resize(kWindow);
     // The pixel before, then the two rows above, straight and shifted by one
     // or two pixels either way: the nearest first, as ties keep the first.
@@ -91,7 +95,7 @@ void RowMatchDeflater::Reserve(size_t size) {
 void RowMatchDeflater::Insert(size_t position) {
     int32_t& head = head_[HashAt(window_.data() + position)];
     previous_[position & (kWindow - 1)] = head;
-    head = static_cast<int32_t>(position);
+    head = base_ + static_cast<int32_t>(position);
 }
 
 RowMatchDeflater::Match RowMatchDeflater::BestMatch(size_t position) const {
@@ -111,13 +115,14 @@ RowMatchDeflater::Match RowMatchDeflater::BestMatch(size_t position) const {
         if (best.length == limit) return best;
     }
     if (window_.size() - position < 4) return best;
-    int32_t candidate = head_[HashAt(here)];
-    for (int depth = 0; depth < effort_.chainDepth && candidate >= 0; ++depth) {
-        const size_t distance = position - static_cast<size_t>(candidate);
+    int32_t stored = head_[HashAt(here)];
+    for (int depth = 0; depth < effort_.chainDepth && stored >= base_; ++depth) {
+        const size_t candidate = static_cast<size_t>(stored - base_);
+        const size_t distance = position - candidate;
         if (distance == 0 || distance > reach) break;
         consider(distance, kShortestChainMatch);
         if (best.length == limit) break;
-        candidate = previous_[static_cast<size_t>(candidate) & (kWindow - 1)];
+        stored = previous_[candidate & (kWindow - 1)];
     }
     return best;
 }
@@ -138,7 +143,13 @@ uint8_t* RowMatchDeflater::Input(const std::vector<uint8_t>& dictionary, size_t 
 
 void RowMatchDeflater::DeflateInput(bool last, std::vector<uint8_t>& out) {
     out.clear();
-    std::fill(head_.begin(), head_.end(), -1);
+    const int32_t size = static_cast<int32_t>(window_.size());
+    if (buffers_.nextBase > std::numeric_limits<int32_t>::max() - size) {
+        std::fill(head_.begin(), head_.end(), -1);
+        buffers_.nextBase = 0;
+    }
+    base_ = buffers_.nextBase;
+    buffers_.nextBase += size;
     for (size_t p = 0; p < kept_ && p + 4 <= window_.size(); ++p) Insert(p);
     deflate::BitWriter bits(out);
     Parse(kept_, last, bits);

@@ -43,8 +43,12 @@ public:
     // The memory a deflater works in, which a later one may take over.
     struct Buffers {
         std::vector<uint8_t> window;
+        // Chains of positions, each stored as its input's base plus the
+        // position: every input starts above what earlier ones stored, which
+        // then ends every chain, so the heads need no clearing.
         std::vector<int32_t> head;
         std::vector<int32_t> previous;
+        int32_t nextBase;
         std::vector<deflate::Symbol> symbols;
     };
 
@@ -89,6 +93,7 @@ private:
     std::vector<int32_t>& previous_;
     std::vector<deflate::Symbol>& symbols_;
     size_t kept_ = 0;  // how many of window_'s bytes are dictionary
+    int32_t base_ = 0;  // of the input being deflated
 };
 
 }  // namespace zerka::image::png
