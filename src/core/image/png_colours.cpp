@@ -91,11 +91,10 @@ private:
         uint32_t alpha = kOpaque;
         size_t x = 0;
         if (counting) {
-            for (uint32_t last = 0; x < width;) {
-                const uint32_t colour = row[x++];
-                alpha &= colour;
-                if ((x == 1 || colour != last) && !set.Add(colour)) break;
-                last = colour;
+            // A run's pixels share its colour and alpha.
+            for (bool room = true; room && x < width; x = RunEnd(row, x, width)) {
+                alpha &= row[x];
+                room = set.Add(row[x]);
             }
         }
         // Once the set is full only the alpha is left: a loop of its own,

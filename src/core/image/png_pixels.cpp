@@ -3,7 +3,45 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zerka::image::png {
+
+namespace {
+
+// `count` indices of kBits each into bytes, the leftmost in the highest bits
+// and the last byte filled with zeros; returns the end of what was written.
+template <int kBits>
+uint8_t* Pack(const uint8_t* indices, size_t count, uint8_t* out) {
+    constexpr size_t kPerByte = 8 / kBits;
+    for (size_t i = 0; i < count; i += kPerByte) {
+        uint8_t packed = 0;
+        for (size_t k = 0; k < kPerByte; ++k) {
+            packed = static_cast<uint8_t>(packed << kBits | (i + k < count ? indices[i + k] : 0));
+        }
+        *out++ = packed;
+    }
+    return out;
+}
+
+}  // namespace
+
+size_t RunEnd(const uint32_t* argb, size_t from, size_t width) {
+    const uint32_t colour = argb[from];
+    size_t end = from + 1;
+#if defined(__SSE2__)
+    const __m128i run = _mm_set1_epi32(static_cast<int>(colour));
+    for (; end + 4 <= width; end += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(argb + end));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, run)));
+        if (same != 0xFFFF) return end + static_cast<size_t>(__builtin_ctz(~same)) / 4;
+    }
+#endif
+    while (end < width && argb[end] == colour) ++end;
+    return end;
+}
 
 PixelFormat PixelFormat::Palette(std::vector<uint32_t> colours) {
     PixelFormat format(ColourType::Palette);
@@ -46,33 +84,32 @@ uint8_t PixelFormat::IndexOf(uint32_t colour) const {
     return static_cast<uint8_t>(indices_[slot]);
 }
 
+// A run's index is looked up once.
+void PixelFormat::Indices(const uint32_t* argb, size_t width, uint8_t* out) const {
+    for (size_t x = 0; x < width;) {
+        const size_t end = RunEnd(argb, x, width);
+        std::memset(out + x, IndexOf(argb[x]), end - x);
+        x = end;
+    }
+}
+
 void PixelFormat::Convert(const uint32_t* argb, size_t width, uint8_t* out) const {
     switch (type_) {
         case ColourType::Palette: {
-            // Chart rows are long runs of one colour.
-            uint32_t last = 0;
-            uint8_t lastIndex = 0;
-            bool known = false;
-            const auto index = [&](size_t x) {
-                if (!known || argb[x] != last) {
-                    last = argb[x];
-                    lastIndex = IndexOf(last);
-                    known = true;
-                }
-                return lastIndex;
-            };
             if (bitDepth_ == 8) {
-                for (size_t x = 0; x < width; ++x) out[x] = index(x);
+                Indices(argb, width, out);
                 return;
             }
-            // The leftmost pixel in the highest bits.
-            const size_t perByte = static_cast<size_t>(8 / bitDepth_);
-            for (size_t x = 0; x < width; x += perByte) {
-                uint8_t packed = 0;
-                for (size_t i = 0; i < perByte; ++i) {
-                    packed = static_cast<uint8_t>(packed << bitDepth_ | (x + i < width ? index(x + i) : 0));
+            // Indices a piece of the row at a time, then packed.
+            uint8_t indices[1024];
+            for (size_t x = 0; x < width; x += sizeof indices) {
+                const size_t count = std::min(sizeof indices, width - x);
+                Indices(argb + x, count, indices);
+                switch (bitDepth_) {
+                    case 1: out = Pack<1>(indices, count, out); break;
+                    case 2: out = Pack<2>(indices, count, out); break;
+                    default: out = Pack<4>(indices, count, out); break;
                 }
-                *out++ = packed;
             }
             return;
         }

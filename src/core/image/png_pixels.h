@@ -42,6 +42,8 @@ public:
 private:
     explicit PixelFormat(ColourType type) : type_(type) {}
     uint8_t IndexOf(uint32_t colour) const;
+    // Each pixel's palette index, a byte each.
+    void Indices(const uint32_t* argb, size_t width, uint8_t* out) const;
 
     // Open addressing over four times the most colours: short probes.
     static constexpr size_t kSlots = 2 * kMostColours * 2;
@@ -53,6 +55,10 @@ private:
     std::array<uint32_t, kSlots> keys_{};
     std::array<int16_t, kSlots> indices_{};
 };
+
+// Where the run of argb[from]'s colour ends: the first pixel after `from`
+// of another colour, or `width`. Chart rows are long runs of a colour.
+size_t RunEnd(const uint32_t* argb, size_t from, size_t width);
 
 // The slot a colour's search starts at in a table of `slots` (a power of two).
 inline size_t ColourSlot(uint32_t colour, size_t slots) {
