@@ -7,7 +7,6 @@
 // row above.
 
 #include "core/image/deflate_block.h"
-#include "core/image/deflate_codes.h"
 
 #include <array>
 #include <cstddef>
@@ -37,8 +36,8 @@ public:
     static constexpr MatchEffort kUsualEffort{16, 32, 32};
     static constexpr MatchEffort kPaletteEffort{32, 258, 32};
     // Indices packed 2 to 8 to a byte, whose long matches hide shorter ones
-    // a chain finds in their middle.
-    static constexpr MatchEffort kPackedPaletteEffort{64, 258, deflate::kLongestMatch};
+    // a chain finds in their middle: twice as much of each end goes in.
+    static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64};
 
     // The memory a deflater works in, which a later one may take over.
     struct Buffers {
