@@ -87,7 +87,14 @@ StripFilter StripEncoder::ChooseFilter(int32_t strip) {
     const StripFilter candidates[2] = {StripFilter::None, palette_ ? StripFilter::Up : StripFilter::Adaptive};
     for (int c = 0; c < 2; ++c) {
         filterer_.FilterRows(first, sampleRows, candidates[c], deflater_.Input(kNoDictionary, sampleBytes));
-        deflater_.DeflateInput(true, scratch_);
+        // Pixel rows differ by the matches the known distances find, and the
+        // chains would take most of the trial's time; palette rows need the
+        // chains to tell their forms apart.
+        if (palette_) {
+            deflater_.DeflateInput(true, scratch_);
+        } else {
+            deflater_.DeflateInput(true, scratch_, RowMatchDeflater::kKnownDistancesOnly);
+        }
         sizes[c] = scratch_.size();
     }
     return sizes[1] * 100 < sizes[0] * (100 - kFilteredMustWinByPercent) ? candidates[1] : StripFilter::None;

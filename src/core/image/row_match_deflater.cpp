@@ -57,7 +57,8 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 }  // namespace
 
 RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort, Buffers buffers)
-    : effort_(effort),
+    : defaultEffort_(effort),
+      effort_(effort),
       buffers_(std::move(buffers)),
       window_(buffers_.window),
       head_(buffers_.head),
@@ -141,7 +142,8 @@ uint8_t* RowMatchDeflater::Input(const std::vector<uint8_t>& dictionary, size_t 
     return window_.data() + kept_;
 }
 
-void RowMatchDeflater::DeflateInput(bool last, std::vector<uint8_t>& out) {
+void RowMatchDeflater::DeflateInput(bool last, std::vector<uint8_t>& out, const MatchEffort& effort) {
+    effort_ = effort;
     out.clear();
     const int32_t size = static_cast<int32_t>(window_.size());
     if (buffers_.nextBase > std::numeric_limits<int32_t>::max() - size) {

@@ -33,11 +33,13 @@ public:
     // quarter of the bytes or fewer, and their runs of an index hide the row
     // above's matches behind more candidates: a longer search costs about as
     // much per picture and finds them.
-    static constexpr MatchEffort kUsualEffort{16, 32, 32};
+    static constexpr MatchEffort kUsualEffort{8, 32, 32};
     static constexpr MatchEffort kPaletteEffort{32, 258, 32};
     // Indices packed 2 to 8 to a byte, whose long matches hide shorter ones
     // a chain finds in their middle: twice as much of each end goes in.
     static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64};
+    // The known distances alone, for a quick trial: nothing goes into the chains.
+    static constexpr MatchEffort kKnownDistancesOnly{0, 8, 0};
 
     // The memory a deflater works in, which a later one may take over.
     struct Buffers {
@@ -72,7 +74,9 @@ public:
     // The same in two steps, for input made in place: room for `size` bytes
     // after `dictionary`, valid until the next call; then their deflate data.
     uint8_t* Input(const std::vector<uint8_t>& dictionary, size_t size);
-    void DeflateInput(bool last, std::vector<uint8_t>& out);
+    void DeflateInput(bool last, std::vector<uint8_t>& out) { DeflateInput(last, out, defaultEffort_); }
+    // With another effort for this input alone.
+    void DeflateInput(bool last, std::vector<uint8_t>& out, const MatchEffort& effort);
 
 private:
     struct Match {
@@ -83,7 +87,8 @@ private:
     Match BestMatch(size_t position) const;
     void Parse(size_t start, bool last, deflate::BitWriter& bits);
 
-    const MatchEffort effort_;
+    const MatchEffort defaultEffort_;
+    MatchEffort effort_;  // of the input being deflated
     std::array<size_t, 11> known_;  // distances where rows match most often
     Buffers buffers_;
     // References into buffers_: the window holds the dictionary, then the data.
