@@ -115,7 +115,7 @@ RowMatchDeflater::Match RowMatchDeflater::BestMatch(size_t position) const {
         if (distance >= 1 && distance <= reach) consider(distance, kShortestMatch);
         if (best.length == limit) return best;
     }
-    if (window_.size() - position < 4) return best;
+    if (window_.size() - position < 4 || best.length >= effort_.niceLength) return best;
     int32_t stored = head_[HashAt(here)];
     for (int depth = 0; depth < effort_.chainDepth && stored >= base_; ++depth) {
         const size_t candidate = static_cast<size_t>(stored - base_);

@@ -25,6 +25,9 @@ struct MatchEffort {
     // end go into the hash chains: the middle of a row matched on the row
     // above is found again at the known distances.
     uint32_t chainedEnds;
+    // A match at least this long at the known distances ends the search
+    // there: the chains are not walked.
+    uint32_t niceLength;
 };
 
 class RowMatchDeflater {
@@ -33,13 +36,13 @@ public:
     // quarter of the bytes or fewer, and their runs of an index hide the row
     // above's matches behind more candidates: a longer search costs about as
     // much per picture and finds them.
-    static constexpr MatchEffort kUsualEffort{8, 32, 32};
-    static constexpr MatchEffort kPaletteEffort{32, 258, 32};
+    static constexpr MatchEffort kUsualEffort{8, 32, 32, 258};
+    static constexpr MatchEffort kPaletteEffort{32, 258, 32, 128};
     // Indices packed 2 to 8 to a byte, whose long matches hide shorter ones
     // a chain finds in their middle: twice as much of each end goes in.
-    static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64};
+    static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64, 64};
     // The known distances alone, for a quick trial: nothing goes into the chains.
-    static constexpr MatchEffort kKnownDistancesOnly{0, 8, 0};
+    static constexpr MatchEffort kKnownDistancesOnly{0, 8, 0, 0};
 
     // The memory a deflater works in, which a later one may take over.
     struct Buffers {
