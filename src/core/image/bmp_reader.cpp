@@ -166,10 +166,8 @@ Image ReadBmp(const uint8_t* bytes, size_t size, concurrency::Workers* workers) 
             copyRow(bytes + layout.pixelsAt + layout.stride * uint64_t(row), picture.Row(y), layout.width);
         }
     };
-    // With fewer processors the threads only take turns with the encoding of
-    // the picture before, which the capture runs beside.
     const int processors = workers ? workers->Processors() : 1;
-    const int threads = processors >= kMostReadingThreads ? kMostReadingThreads : 1;
+    const int threads = std::min(processors, kMostReadingThreads);
     if (threads <= 1 || picture.PixelCount() < kPixelsWorthThreads) {
         copyRows(0, layout.height);
         return picture;
