@@ -1,16 +1,17 @@
 #pragma once
 
+#include "core/image/picture_memory.h"
+
 #include <cstddef>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 namespace zerka::image {
 
-// Memory that the system hands over already zeroed (fresh pages for large
-// blocks), so a transparent canvas is not written twice and parts that
-// nothing is drawn on are never touched.
+// Memory handed over zeroed: fresh pages from the system, or a picture's
+// kept memory cleared again, so a transparent canvas is not written twice.
 template <typename T>
 struct ZeroedAllocator {
     static_assert(std::is_trivial_v<T>, "elements are left as the zeroed memory holds them");
@@ -20,11 +21,12 @@ struct ZeroedAllocator {
     ZeroedAllocator(const ZeroedAllocator<U>&) {}
 
     T* allocate(size_t count) {
-        void* memory = std::calloc(count, sizeof(T));
+        if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        void* memory = AllocatePictureMemory(count * sizeof(T));
         if (!memory) throw std::bad_alloc();
         return static_cast<T*>(memory);
     }
-    void deallocate(T* memory, size_t) { std::free(memory); }
+    void deallocate(T* memory, size_t count) { FreePictureMemory(memory, count * sizeof(T)); }
     // Value-initialised elements are already zero.
     template <typename U>
     void construct(U*) {}
