@@ -1,6 +1,7 @@
 // The DLL's pool workers: the work runs beside the caller on pool threads and
-// has ended when the call returns; the processor count follows the process's
-// affinity mask, as taskset or "start /affinity" set it.
+// has ended when the call returns, copies that had not started by then left
+// out; the processor count follows the process's affinity mask, as taskset or
+// "start /affinity" set it.
 
 #include "platform/win32/win32_pool_workers.h"
 
@@ -28,13 +29,16 @@ DWORD_PTR LowestProcessor(DWORD_PTR mask) { return mask & (~mask + 1); }
 
 }  // namespace
 
-TEST(PoolWorkers, EveryTaskHasRunBesideTheCallerWhenTheCallReturns) {
+// A caller that is done at once leaves out the copies not yet started, and
+// waits for those that did; one that takes its time sees them all run.
+TEST(PoolWorkers, EveryTaskStartedHasEndedWhenTheCallReturns) {
     zerka::win32::Win32PoolWorkers workers;
-    for (int round = 0; round < 3; ++round) {
-        std::atomic<int> ended{0};
+    for (const DWORD localMs : {0, 200}) {
+        std::atomic<int> started{0}, ended{0};
         std::mutex mutex;
         std::set<std::thread::id> threads;
         const auto task = [&] {
+            ++started;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 threads.insert(std::this_thread::get_id());
@@ -42,9 +46,14 @@ TEST(PoolWorkers, EveryTaskHasRunBesideTheCallerWhenTheCallReturns) {
             Sleep(30);
             ++ended;
         };
-        workers.RunBeside(3, task, [] {});
-        EXPECT_EQ(ended, 3) << "round " << round;
+        workers.RunBeside(3, task, [localMs] { Sleep(localMs); });
+        EXPECT_EQ(ended, started.load()) << localMs << " ms beside";
+        if (localMs > 0) {
+            EXPECT_EQ(ended, 3);
+        }
         EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+        Sleep(60);
+        EXPECT_EQ(ended, started.load()) << "none runs after the call";
     }
 }
 

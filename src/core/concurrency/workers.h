@@ -14,7 +14,9 @@ public:
     // Runs `task` on up to `count` threads other than the caller's while the
     // caller runs `local`, and returns once `local` and every copy of `task`
     // that was started have returned: none of them runs afterwards. Copies
-    // that cannot be started are left out. Neither function may throw.
+    // that cannot be started, or have not started when `local` returns, are
+    // left out: each copy takes its share of the work from what they share.
+    // Neither function may throw.
     virtual void RunBeside(int count, const std::function<void()>& task, const std::function<void()>& local) = 0;
     // How many processors this process may run on: more threads than that
     // only take turns.

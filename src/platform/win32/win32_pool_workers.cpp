@@ -64,6 +64,9 @@ void Win32PoolWorkers::RunBeside(int count, const std::function<void()>& task, c
         for (int i = 0; i < count; ++i) SubmitThreadpoolWork(work.Get());
     }
     local();
+    // A pool thread not yet woken would find the work done; waiting for it
+    // to wake costs the caller up to a time slice of a busy machine.
+    if (work) WaitForThreadpoolWorkCallbacks(work.Get(), TRUE);
 }
 
 int Win32PoolWorkers::Processors() const {
