@@ -52,13 +52,15 @@ public:
         // then ends every chain, so the heads need no clearing.
         std::vector<int32_t> head;
         std::vector<int32_t> previous;
-        int32_t nextBase;
+        int32_t nextBase = 0;
         std::vector<deflate::Symbol> symbols;
     };
 
     // `rowBytes` includes the filter byte; `bytesPerPixel` is 1, 3 or 4.
     // Works in `buffers`, whatever they hold.
-    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort, Buffers buffers = {});
+    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort = kUsualEffort)
+        : RowMatchDeflater(rowBytes, bytesPerPixel, effort, Buffers{}) {}
+    RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort, Buffers buffers);
     RowMatchDeflater(const RowMatchDeflater&) = delete;
     RowMatchDeflater& operator=(const RowMatchDeflater&) = delete;
 
