@@ -35,6 +35,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -266,32 +267,62 @@ double Timed(const TerminalStandin& terminal, const std::function<void()>& work)
     return NowMs() - start;
 }
 
+// The DLL's "CaptureCharts" and the reference, one file per chart and in a
+// grid, a round at a time; each figure is the median of its rounds.
+class DeliveryRounds {
+public:
+    DeliveryRounds(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder, const CLSID& png,
+                   std::wstring perChartXml, std::wstring gridXml)
+        : zerka_(zerka),
+          terminal_(terminal),
+          folder_(folder),
+          png_(png),
+          perChartXml_(std::move(perChartXml)),
+          gridXml_(std::move(gridXml)) {}
+
+    void Round() {
+        dllPerChart_.push_back(Dll(perChartXml_, perChartFailed_));
+        referencePerChart_.push_back(
+            Timed(terminal_, [&] { ReferenceOneFilePerChart(terminal_, folder_, png_); }));
+        EmptyFolder(folder_);
+        dllGrid_.push_back(Dll(gridXml_, gridFailed_));
+        referenceGrid_.push_back(Timed(terminal_, [&] { ReferenceGrid(terminal_, folder_, png_); }));
+        EmptyFolder(folder_);
+    }
+    Timing PerChart() const { return {Median(dllPerChart_), Median(referencePerChart_), perChartFailed_}; }
+    Timing Grid() const { return {Median(dllGrid_), Median(referenceGrid_), gridFailed_}; }
+
+private:
+    double Dll(const std::wstring& xml, bool& failed) {
+        const double time = Timed(terminal_, [&] { failed = failed || zerka_.Capture(xml) != 0; });
+        EmptyFolder(folder_);
+        return time;
+    }
+
+    const Zerka& zerka_;
+    const TerminalStandin& terminal_;
+    const std::wstring& folder_;
+    const CLSID& png_;
+    const std::wstring perChartXml_, gridXml_;
+    std::vector<double> dllPerChart_, referencePerChart_, dllGrid_, referenceGrid_;
+    bool perChartFailed_ = false, gridFailed_ = false;
+};
+
 // Rounds take turns over every figure, so a busy moment of the machine hits
-// them alike; each figure is the median of its rounds.
+// them alike.
 Figures Measure(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder, const CLSID& png) {
-    const std::wstring perChartXml = Document(terminal, folder, L"0"), gridXml = Document(terminal, folder, L"2");
-    std::vector<double> steps, copies, dllPerChart, referencePerChart, dllGrid, referenceGrid;
-    Figures figures;
-    const auto dll = [&](const std::wstring& xml, bool& failed) {
-        return Timed(terminal, [&] { failed = failed || zerka.Capture(xml) != 0; });
-    };
+    DeliveryRounds deliveries(zerka, terminal, folder, png, Document(terminal, folder, L"0"),
+                              Document(terminal, folder, L"2"));
+    std::vector<double> steps, copies;
     for (int round = 0; round < kRounds; ++round) {
         steps.push_back(Timed(terminal, [&] { copies.push_back(WindowSteps(terminal)); }));
-        dllPerChart.push_back(dll(perChartXml, figures.perChart.dllFailed));
-        EmptyFolder(folder);
-        referencePerChart.push_back(Timed(terminal, [&] { ReferenceOneFilePerChart(terminal, folder, png); }));
-        EmptyFolder(folder);
-        dllGrid.push_back(dll(gridXml, figures.grid.dllFailed));
-        EmptyFolder(folder);
-        referenceGrid.push_back(Timed(terminal, [&] { ReferenceGrid(terminal, folder, png); }));
-        EmptyFolder(folder);
+        deliveries.Round();
     }
+    Figures figures;
     figures.steps = Median(steps);
     figures.screenCopies = Median(copies);
-    figures.perChart.dll = Median(dllPerChart);
-    figures.perChart.reference = Median(referencePerChart);
-    figures.grid.dll = Median(dllGrid);
-    figures.grid.reference = Median(referenceGrid);
+    figures.perChart = deliveries.PerChart();
+    figures.grid = deliveries.Grid();
     return figures;
 }
 
@@ -368,35 +399,23 @@ std::vector<std::wstring> RenderCharts(const TerminalStandin& terminal, const st
 
 FileFigures MeasureFromFiles(const Zerka& zerka, const TerminalStandin& terminal, const std::wstring& folder,
                              const CLSID& png, const std::vector<std::wstring>& files) {
-    const std::wstring perChartXml = Document(terminal, folder, L"0", &files);
-    const std::wstring gridXml = Document(terminal, folder, L"2", &files);
+    DeliveryRounds deliveries(zerka, terminal, folder, png, Document(terminal, folder, L"0", &files),
+                              Document(terminal, folder, L"2", &files));
     zerka::win32::Win32PoolWorkers workers;
     zerka::image::PngOptions options;
     options.workers = &workers;
-    std::vector<double> dllPerChart, referencePerChart, dllGrid, referenceGrid, reading, encoding;
-    FileFigures figures;
-    const auto dll = [&](const std::wstring& xml, bool& failed) {
-        return Timed(terminal, [&] { failed = failed || zerka.Capture(xml) != 0; });
-    };
+    std::vector<double> reading, encoding;
     for (int round = 0; round < kRounds; ++round) {
-        dllPerChart.push_back(dll(perChartXml, figures.perChart.dllFailed));
-        EmptyFolder(folder);
-        referencePerChart.push_back(Timed(terminal, [&] { ReferenceOneFilePerChart(terminal, folder, png); }));
-        EmptyFolder(folder);
-        dllGrid.push_back(dll(gridXml, figures.grid.dllFailed));
-        EmptyFolder(folder);
-        referenceGrid.push_back(Timed(terminal, [&] { ReferenceGrid(terminal, folder, png); }));
-        EmptyFolder(folder);
+        deliveries.Round();
         std::vector<zerka::image::Image> pictures;
         reading.push_back(Timed(terminal, [&] { pictures = ReadPictureFiles(files, &workers); }));
         encoding.push_back(Timed(terminal, [&] {
             for (const zerka::image::Image& picture : pictures) zerka::image::EncodePng(picture, options);
         }));
     }
-    figures.perChart.dll = Median(dllPerChart);
-    figures.perChart.reference = Median(referencePerChart);
-    figures.grid.dll = Median(dllGrid);
-    figures.grid.reference = Median(referenceGrid);
+    FileFigures figures;
+    figures.perChart = deliveries.PerChart();
+    figures.grid = deliveries.Grid();
     figures.reading = Median(reading);
     figures.encoding = Median(encoding);
     return figures;

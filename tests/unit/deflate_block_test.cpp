@@ -1,5 +1,6 @@
 #include "core/image/deflate_block.h"
 #include "core/image/deflate_codes.h"
+#include "raw_inflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,24 +12,8 @@
 #include <vector>
 
 using namespace zerka::image::png::deflate;
-
-namespace {
-
-std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& deflated, size_t expected, int& status) {
-    std::vector<uint8_t> out(expected + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(deflated.data());
-    z.avail_in = static_cast<uInt>(deflated.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    status = inflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    return out;
-}
-
-}  // namespace
+using zerka::test::Inflated;
+using zerka::test::InflateRaw;
 
 // Counts that follow the Fibonacci numbers make the deepest tree for their
 // total: literals counted 1, 2, 3, 5, ... beside the end-of-block code's 1,
@@ -62,9 +47,9 @@ TEST(DeflateBlock, BlocksWhoseCodesWouldBeTooLongInflate) {
         BitWriter bits(deflated);
         WriteDynamicBlock(symbols, true, bits);
         bits.AlignToByte();
-        int status = Z_OK;
-        EXPECT_EQ(InflateRaw(deflated, c.literals.size(), status), c.literals);
-        EXPECT_EQ(status, Z_STREAM_END);
+        const Inflated inflated = InflateRaw(deflated, c.literals.size());
+        EXPECT_EQ(inflated.bytes, c.literals);
+        EXPECT_EQ(inflated.status, Z_STREAM_END);
     }
 
     // Matches of 3 bytes at one distance of each of the last 17 codes, counted
@@ -88,7 +73,7 @@ TEST(DeflateBlock, BlocksWhoseCodesWouldBeTooLongInflate) {
     BitWriter bits(deflated);
     WriteDynamicBlock(symbols, true, bits);
     bits.AlignToByte();
-    int status = Z_OK;
-    EXPECT_EQ(InflateRaw(deflated, expected.size(), status), expected) << "skewed distance codes";
-    EXPECT_EQ(status, Z_STREAM_END);
+    const Inflated inflated = InflateRaw(deflated, expected.size());
+    EXPECT_EQ(inflated.bytes, expected) << "skewed distance codes";
+    EXPECT_EQ(inflated.status, Z_STREAM_END);
 }

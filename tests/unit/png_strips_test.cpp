@@ -1,4 +1,5 @@
 #include "core/image/png_strips.h"
+#include "raw_inflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -24,20 +25,6 @@ Image NoiseOverGradient(int32_t width, int32_t height) {
         }
     }
     return picture;
-}
-
-std::vector<uint8_t> InflateRaw(const std::vector<uint8_t>& deflated, size_t expected) {
-    std::vector<uint8_t> out(expected + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    z.next_in = const_cast<Bytef*>(deflated.data());
-    z.avail_in = static_cast<uInt>(deflated.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    inflateEnd(&z);
-    return out;
 }
 
 }  // namespace
@@ -76,7 +63,9 @@ TEST(StripEncoder, StripsEncodedInReverseOrderGiveTheSameBytesAndJoinIntoTheRows
         filterer.FilterRows(plan.First(strip), plan.Rows(strip), filters[strip],
                             rows.data() + static_cast<size_t>(plan.First(strip)) * plan.rowBytes);
     }
-    EXPECT_EQ(InflateRaw(stream, rows.size()), rows);
+    const zerka::test::Inflated inflated = zerka::test::InflateRaw(stream, rows.size());
+    EXPECT_EQ(inflated.status, Z_STREAM_END);
+    EXPECT_EQ(inflated.bytes, rows);
 }
 
 // Buffers kept from another picture's encoding, larger or smaller, still

@@ -1,4 +1,5 @@
 #include "core/image/row_match_deflater.h"
+#include "raw_inflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,6 +11,8 @@
 #include <vector>
 
 using zerka::image::png::RowMatchDeflater;
+using zerka::test::Inflated;
+using zerka::test::InflateRaw;
 
 namespace {
 
@@ -63,28 +66,6 @@ size_t ZlibSize(const std::vector<uint8_t>& bytes) {
     return size;
 }
 
-struct Inflated {
-    std::vector<uint8_t> bytes;
-    int status = Z_OK;
-};
-
-Inflated InflateRaw(const std::vector<uint8_t>& dictionary, const std::vector<uint8_t>& deflated, size_t expected,
-                    bool finished) {
-    Inflated result;
-    result.bytes.resize(expected + 1);
-    z_stream z{};
-    inflateInit2(&z, -15);
-    if (!dictionary.empty()) inflateSetDictionary(&z, dictionary.data(), static_cast<uInt>(dictionary.size()));
-    z.next_in = const_cast<Bytef*>(deflated.data());
-    z.avail_in = static_cast<uInt>(deflated.size());
-    z.next_out = result.bytes.data();
-    z.avail_out = static_cast<uInt>(result.bytes.size());
-    result.status = inflate(&z, finished ? Z_FINISH : Z_SYNC_FLUSH);
-    result.bytes.resize(z.total_out);
-    inflateEnd(&z);
-    return result;
-}
-
 }  // namespace
 
 // Every stream inflates back to its bytes: ended or left open on a sync
@@ -119,7 +100,7 @@ TEST(RowMatchDeflater, InflatesBackToTheBytes) {
             SCOPED_TRACE(c.name + (last ? ", ended" : ", sync flush"));
             std::vector<uint8_t> deflated;
             deflater.Deflate(c.dictionary, data.data(), data.size(), last, deflated);
-            const Inflated inflated = InflateRaw(c.dictionary, deflated, data.size(), last);
+            const Inflated inflated = InflateRaw(deflated, data.size(), c.dictionary, last);
             EXPECT_EQ(inflated.status, last ? Z_STREAM_END : Z_OK);
             EXPECT_EQ(inflated.bytes, data);
             if (!last) {

@@ -25,6 +25,23 @@ using mql::test::BitmapLabels;
 class MqlNoteIndicator : public mql::test::MqlTerminalTest {
 protected:
     mql::Chart& chart() { return programChart(); }
+
+    // The note the indicator's inputs describe, on its chart.
+    mql::test::NoteFields NoteOfTheInputs() {
+        using namespace note_indicator;
+        mql::test::NoteFields note;
+        note.text = NoteText.Text();
+        note.font = NoteFont.Text();
+        note.fontSize = NoteFontSize;
+        note.textColor = NoteTextColor;
+        note.backColor = NoteBackColor;
+        note.x = NoteX;
+        note.y = NoteY;
+        note.width = NoteWidth;
+        note.height = NoteHeight;
+        note.window = chart().window;
+        return note;
+    }
 };
 
 TEST_F(MqlNoteIndicator, ShowsTheDllsPictureOfTheNoteAtItsPlaceAndRemovesItOnDeinit) {
@@ -49,18 +66,7 @@ TEST_F(MqlNoteIndicator, ShowsTheDllsPictureOfTheNoteAtItsPlaceAndRemovesItOnDei
     // The DLL's pixels carry straight alpha, which the terminal must apply.
     EXPECT_EQ(picture.format, COLOR_FORMAT_ARGB_NORMALIZE);
 
-    mql::test::NoteFields note;
-    note.text = NoteText.Text();
-    note.font = NoteFont.Text();
-    note.fontSize = NoteFontSize;
-    note.textColor = NoteTextColor;
-    note.backColor = NoteBackColor;
-    note.x = 70;
-    note.y = 30;
-    note.width = NoteWidth;
-    note.height = NoteHeight;
-    note.window = chart().window;
-    const std::vector<mql::uint> expected = mql::test::DllRendering(dll, note);
+    const std::vector<mql::uint> expected = mql::test::DllRendering(dll, NoteOfTheInputs());
     ASSERT_EQ(expected.size(), picture.pixels.size());
     EXPECT_TRUE(picture.pixels == expected) << "the label's picture is the DLL's rendering of the note";
 
@@ -103,18 +109,7 @@ TEST_F(MqlNoteIndicator, TransparentBackLetsTheChartShowThroughTheBackColour) {
     const mql::Resource& picture = terminal().resources.at(chart().objects.at(labels[0]).strings.at(OBJPROP_BMPFILE));
     EXPECT_EQ(picture.format, COLOR_FORMAT_ARGB_NORMALIZE) << "a format without alpha shows no transparency";
 
-    mql::test::NoteFields note;
-    note.text = NoteText.Text();
-    note.font = NoteFont.Text();
-    note.fontSize = NoteFontSize;
-    note.textColor = NoteTextColor;
-    note.backColor = NoteBackColor;
-    note.x = NoteX;
-    note.y = NoteY;
-    note.width = NoteWidth;
-    note.height = NoteHeight;
-    note.window = chart().window;
-    const std::vector<mql::uint> opaque = mql::test::DllRendering(dll, note);
+    const std::vector<mql::uint> opaque = mql::test::DllRendering(dll, NoteOfTheInputs());
     ASSERT_EQ(opaque.size(), picture.pixels.size());
     const mql::uint back = static_cast<mql::uint>(ZerkaRgb(NoteBackColor));
     size_t clear = 0, wrong = 0;
