@@ -4,6 +4,15 @@
 
 namespace zerka::capture {
 
+BackgroundPngEncoder::BackgroundPngEncoder(concurrency::Workers& workers, PngEncoding encode,
+                                           concurrency::ThreadStart start)
+    : encode_(std::move(encode)),
+      start_(start),
+      workers_(workers, [this] {
+          std::lock_guard<std::mutex> lock(mutex_);
+          changed_.notify_all();
+      }) {}
+
 BackgroundPngEncoder::~BackgroundPngEncoder() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -36,9 +45,21 @@ std::vector<uint8_t> BackgroundPngEncoder::Take(size_t index) {
     Job& job = jobs_.at(index);
     if (workerUnavailable_ && !job.done) {
         lock.unlock();
-        return encode_(*job.picture);
+        return encode_(*job.picture, workers_);
     }
-    changed_.wait(lock, [&] { return job.done; });
+    uint64_t joined = concurrency::JoinableWorkers::kNoTask;
+    for (;;) {
+        uint64_t open = joined;
+        changed_.wait(lock, [&] {
+            open = workers_.OpenTask();
+            return job.done || (open != concurrency::JoinableWorkers::kNoTask && open != joined);
+        });
+        if (job.done) break;
+        lock.unlock();
+        workers_.Join(open);
+        joined = open;
+        lock.lock();
+    }
     if (job.error) std::rethrow_exception(job.error);
     return std::move(job.png);
 }
@@ -106,7 +127,7 @@ void BackgroundPngEncoder::Work() {
         std::vector<uint8_t> png;
         std::exception_ptr error;
         try {
-            png = encode_(*job.picture);
+            png = encode_(*job.picture, workers_);
         } catch (...) {
             error = std::current_exception();
         }

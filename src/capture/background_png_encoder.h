@@ -6,12 +6,13 @@
 //
 // The encode function is itself parallel: each picture's encoding spreads
 // over more threads (the DLL's thread pool) from this worker, which waits
-// for them.
+// for them. A caller waiting in Take joins that work meanwhile.
 //
 // At most one blank is asked for at a time, and it is made before any
 // queued encoding. Where no thread can be started, Take encodes on the
 // calling thread and no blank is made ahead.
 
+#include "core/concurrency/joinable_workers.h"
 #include "core/concurrency/workers.h"
 #include "core/image/image.h"
 
@@ -29,12 +30,13 @@
 
 namespace zerka::capture {
 
-using PngEncoding = std::function<std::vector<uint8_t>(const image::Image& picture)>;
+// Encodes on the workers it is given.
+using PngEncoding = std::function<std::vector<uint8_t>(const image::Image& picture, concurrency::Workers& workers)>;
 
 class BackgroundPngEncoder {
 public:
-    explicit BackgroundPngEncoder(PngEncoding encode, concurrency::ThreadStart start = &concurrency::StartThread)
-        : encode_(std::move(encode)), start_(start) {}
+    BackgroundPngEncoder(concurrency::Workers& workers, PngEncoding encode,
+                         concurrency::ThreadStart start = &concurrency::StartThread);
     BackgroundPngEncoder(const BackgroundPngEncoder&) = delete;
     BackgroundPngEncoder& operator=(const BackgroundPngEncoder&) = delete;
     // Lets the picture in work finish, drops the rest and joins the worker:
@@ -46,8 +48,9 @@ public:
     // be started, Take encodes on the calling thread instead.
     void Add(const image::Image& picture);
 
-    // The PNG of the index-th picture added, waiting for it when needed.
-    // Raises what its encoding raised. Each index is taken once.
+    // The PNG of the index-th picture added, waiting for it when needed and
+    // joining the encoding in progress while it waits. Raises what its
+    // encoding raised. Each index is taken once.
     std::vector<uint8_t> Take(size_t index);
 
     // Has the worker make a blank width x height picture, with every page of
@@ -72,6 +75,7 @@ private:
     concurrency::ThreadStart start_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    concurrency::JoinableWorkers workers_;
     std::deque<Job> jobs_;  // references stay valid while jobs are added
     size_t nextJob_ = 0;
     struct BlankRequest {

@@ -15,7 +15,11 @@ constexpr uint32_t kPauseBeforeHorizontalCopy = 250;
 }  // namespace
 
 EachChartDelivery::EachChartDelivery(const image::PngOptions& png)
-    : encoder_([png](const image::Image& picture) { return image::EncodePng(picture, png); }) {}
+    : encoder_(*png.workers, [png](const image::Image& picture, concurrency::Workers& workers) {
+          image::PngOptions options = png;
+          options.workers = &workers;
+          return image::EncodePng(picture, options);
+      }) {}
 
 void EachChartDelivery::Add(image::Image picture, bool copyNext) {
     pictures_.push_back(std::move(picture));

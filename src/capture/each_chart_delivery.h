@@ -12,6 +12,7 @@ namespace zerka::capture {
 
 class EachChartDelivery final : public ChartDelivery {
 public:
+    // `png.workers` are the ones the encoding spreads over.
     explicit EachChartDelivery(const image::PngOptions& png);
 
     image::Image Blank(int32_t width, int32_t height) override { return encoder_.Blank(width, height); }

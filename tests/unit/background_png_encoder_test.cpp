@@ -18,10 +18,11 @@ namespace {
 std::atomic<int> encodedOnCallerThread{0};
 std::atomic<int> encoded{0};
 std::thread::id callerThread;
+concurrency::StartedThreads threads;
 
 // Stands for the PNG bytes: the size and first pixel, so each result names
 // its picture. A width of 13 fails, 14 runs out of memory.
-std::vector<uint8_t> FakeEncode(const image::Image& picture) {
+std::vector<uint8_t> FakeEncode(const image::Image& picture, concurrency::Workers&) {
     ++encoded;
     if (std::this_thread::get_id() == callerThread) ++encodedOnCallerThread;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -37,7 +38,7 @@ TEST(BackgroundPngEncoder, EncodesOnItsOwnThreadAndHandsBackInOrder) {
     encodedOnCallerThread = 0;
     std::vector<image::Image> pictures;
     pictures.reserve(3);
-    BackgroundPngEncoder encoder(&FakeEncode);
+    BackgroundPngEncoder encoder(threads, &FakeEncode);
     for (int i = 0; i < 3; ++i) {
         pictures.emplace_back(3 + i, 7, 0xFF000000u | uint32_t(40 + i));
         encoder.Add(pictures.back());
@@ -51,7 +52,7 @@ TEST(BackgroundPngEncoder, EncodesOnItsOwnThreadAndHandsBackInOrder) {
 TEST(BackgroundPngEncoder, TakeRaisesWhatThatPicturesEncodingRaised) {
     std::vector<image::Image> pictures;
     pictures.reserve(3);
-    BackgroundPngEncoder encoder(&FakeEncode);
+    BackgroundPngEncoder encoder(threads, &FakeEncode);
     for (const int width : {13, 2, 14}) {
         pictures.emplace_back(width, 1);
         encoder.Add(pictures.back());
@@ -66,7 +67,7 @@ TEST(BackgroundPngEncoder, GoingAwayWithPicturesLeftJoinsTheWorker) {
     pictures.reserve(20);
     encoded = 0;
     {
-        BackgroundPngEncoder encoder(&FakeEncode);
+        BackgroundPngEncoder encoder(threads, &FakeEncode);
         for (int i = 0; i < 20; ++i) {
             pictures.emplace_back(2, 2);
             encoder.Add(pictures.back());
@@ -90,7 +91,7 @@ TEST(BackgroundPngEncoder, BlankPicturesHaveTheSizeAskedForWhateverWasPrepared) 
     for (const Case c : {Case{true, 300, 300}, Case{true, 300, 200}, Case{false, 0, 300}}) {
         std::vector<image::Image> pictures;
         pictures.reserve(2);
-        BackgroundPngEncoder encoder(&FakeEncode);
+        BackgroundPngEncoder encoder(threads, &FakeEncode);
         if (c.prepare) encoder.PrepareBlank(c.preparedWidth, 90);
         pictures.emplace_back(2, 2);
         encoder.Add(pictures.back());
@@ -125,7 +126,7 @@ TEST(BackgroundPngEncoder, GivesTheSameResultsWhetherOrNotItsThreadCouldStart) {
         callerThread = std::this_thread::get_id();
         encodedOnCallerThread = 0;
         std::deque<image::Image> pictures;
-        BackgroundPngEncoder encoder(&FakeEncode, c.start);
+        BackgroundPngEncoder encoder(threads, &FakeEncode, c.start);
         encoder.PrepareBlank(40, 30);
         for (const int width : {3, 13, 5}) {
             pictures.emplace_back(width, 7, 0xFF000000u | uint32_t(40 + width));
@@ -139,4 +140,45 @@ TEST(BackgroundPngEncoder, GivesTheSameResultsWhetherOrNotItsThreadCouldStart) {
         EXPECT_EQ(encoder.Take(2), (std::vector<uint8_t>{5, 7, 45}));
         EXPECT_EQ(encodedOnCallerThread, c.encodedOnCaller);
     }
+}
+
+namespace {
+
+// A pool whose threads never come, as on a machine too busy to wake them.
+class PoolNeverWoken final : public concurrency::Workers {
+public:
+    void RunBeside(int, const std::function<void()>&, const std::function<void()>& local) override { local(); }
+    int Processors() const override { return 2; }
+};
+
+}  // namespace
+
+// The caller waiting for a picture does the pool's share of its encoding:
+// the encoding's own part holds back half the work until another thread has
+// taken some, and only the caller can.
+TEST(BackgroundPngEncoder, ACallerWaitingInTakeJoinsTheEncodingInProgress) {
+    PoolNeverWoken pool;
+    constexpr int kItems = 200;
+    std::atomic<int> next{0}, byOthers{0};
+    std::thread::id worker;
+    const PngEncoding encode = [&](const image::Image&, concurrency::Workers& workers) {
+        worker = std::this_thread::get_id();
+        const auto takeItems = [&] {
+            for (; next.fetch_add(1) < kItems;) {
+                if (std::this_thread::get_id() != worker) ++byOthers;
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        };
+        workers.RunBeside(1, takeItems, [&] {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (byOthers == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+            takeItems();
+        });
+        return std::vector<uint8_t>{uint8_t(byOthers > 0)};
+    };
+    const image::Image picture(2, 2);
+    BackgroundPngEncoder encoder(pool, encode);
+    encoder.Add(picture);
+    EXPECT_EQ(encoder.Take(0), std::vector<uint8_t>{1});
+    EXPECT_GT(byOthers, 0);
 }

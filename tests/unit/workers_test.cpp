@@ -1,3 +1,4 @@
+#include "core/concurrency/joinable_workers.h"
 #include "core/concurrency/run_on_workers.h"
 #include "core/concurrency/workers.h"
 #include "core/error.h"
@@ -91,4 +92,37 @@ TEST(RunOnWorkers, RaisesTheFirstErrorAfterEveryRunHasEnded) {
                  Error);
     EXPECT_EQ(ended, 6);
     EXPECT_EQ(runs, 6);
+}
+
+// A copy joined from another thread has ended when the call returns, and a
+// task's number runs nothing once that task is over.
+TEST(JoinableWorkers, ReturnsOnlyOnceTheCopyJoinedElsewhereHasEndedAndAnEndedTaskIsNotRun) {
+    StartedThreads pool;
+    std::atomic<int> woken{0};
+    JoinableWorkers workers(pool, [&] { ++woken; });
+    static thread_local bool joiner = false;
+    std::atomic<bool> joinedStarted{false}, joinedEnded{false};
+    std::atomic<int> runs{0};
+    const std::function<void()> task = [&] {
+        ++runs;
+        if (!joiner) return;
+        joinedStarted = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        joinedEnded = true;
+    };
+    std::atomic<uint64_t> number{JoinableWorkers::kNoTask};
+    std::thread joining([&] {
+        joiner = true;
+        while ((number = workers.OpenTask()) == JoinableWorkers::kNoTask) std::this_thread::yield();
+        workers.Join(number);
+    });
+    workers.RunBeside(0, task, [&] {
+        while (!joinedStarted) std::this_thread::yield();
+    });
+    EXPECT_TRUE(joinedEnded);
+    joining.join();
+    EXPECT_EQ(woken, 1);
+    EXPECT_EQ(workers.OpenTask(), JoinableWorkers::kNoTask);
+    workers.Join(number);
+    EXPECT_EQ(runs, 1);
 }
