@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <tmmintrin.h>
+#define ZERKA_RGB_BY_SHUFFLE 1
+#endif
 
 namespace zerka::image::png {
 
@@ -25,6 +29,40 @@ uint8_t* Pack(const uint8_t* indices, size_t count, uint8_t* out) {
     }
     return out;
 }
+
+void RgbRow(const uint32_t* argb, size_t width, uint8_t* out) {
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t p = argb[x];
+        out[3 * x] = static_cast<uint8_t>(p >> 16);
+        out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        out[3 * x + 2] = static_cast<uint8_t>(p);
+    }
+}
+
+#if defined(ZERKA_RGB_BY_SHUFFLE)
+// Four pixels a step, each reversed to R, G, B and its alpha dropped. Each
+// store writes 16 bytes of which the next overwrites the last 4, so the
+// steps stop while those 4 still lie within the row.
+__attribute__((target("ssse3"))) void RgbRowByShuffle(const uint32_t* argb, size_t width, uint8_t* out) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    size_t x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(argb + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(pixels, order));
+    }
+    RgbRow(argb + x, width - x, out + 3 * x);
+}
+
+// A processor without SSSE3 (before 2006) takes the plain loop. Asked when
+// the module loads, maybe before the compiler's own start-up code has asked.
+bool HasSsse3() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+const auto kRgbRow = HasSsse3() ? &RgbRowByShuffle : &RgbRow;
+#else
+const auto kRgbRow = &RgbRow;
+#endif
 
 }  // namespace
 
@@ -113,14 +151,7 @@ void PixelFormat::Convert(const uint32_t* argb, size_t width, uint8_t* out) cons
             }
             return;
         }
-        case ColourType::Rgb:
-            for (size_t x = 0; x < width; ++x) {
-                const uint32_t p = argb[x];
-                out[3 * x] = static_cast<uint8_t>(p >> 16);
-                out[3 * x + 1] = static_cast<uint8_t>(p >> 8);
-                out[3 * x + 2] = static_cast<uint8_t>(p);
-            }
-            return;
+        case ColourType::Rgb: kRgbRow(argb, width, out); return;
         case ColourType::Rgba:
             for (size_t x = 0; x < width; ++x) {
                 const uint32_t p = argb[x];
