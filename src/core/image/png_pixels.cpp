@@ -53,8 +53,9 @@ __attribute__((target("ssse3"))) void RgbRowByShuffle(const uint32_t* argb, size
     RgbRow(argb + x, width - x, out + 3 * x);
 }
 
-// A processor without SSSE3 (before 2006) takes the plain loop. Asked when
-// the module loads, maybe before the compiler's own start-up code has asked.
+// A processor without SSSE3 (Intel's before 2006, AMD's before 2011) takes
+// the plain loop. Asked when the module loads, maybe before the compiler's
+// own start-up code has asked.
 bool HasSsse3() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3");
