@@ -57,7 +57,8 @@ uint32_t CommonLength(const uint8_t* a, const uint8_t* b, uint32_t limit) {
 }  // namespace
 
 RowMatchDeflater::RowMatchDeflater(size_t rowBytes, size_t bytesPerPixel, MatchEffort effort, Buffers buffers)
-    : defaultEffort_(effort),
+    : rowBytes_(rowBytes),
+      defaultEffort_(effort),
       effort_(effort),
       buffers_(std::move(buffers)),
       window_(buffers_.window),
@@ -152,7 +153,9 @@ void RowMatchDeflater::DeflateInput(bool last, std::vector<uint8_t>& out, const 
     }
     base_ = buffers_.nextBase;
     buffers_.nextBase += size;
-    for (size_t p = 0; p < kept_ && p + 4 <= window_.size(); ++p) Insert(p);
+    const size_t rows = effort_.chainedDictionaryRows;
+    const size_t chained = rows == 0 ? kept_ : std::min(kept_, rows * rowBytes_);
+    for (size_t p = kept_ - chained; p < kept_ && p + 4 <= window_.size(); ++p) Insert(p);
     deflate::BitWriter bits(out);
     Parse(kept_, last, bits);
 }

@@ -28,6 +28,9 @@ struct MatchEffort {
     // A match at least this long at the known distances ends the search
     // there: the chains are not walked.
     uint32_t niceLength;
+    // Of the dictionary, only the positions in its last this many rows go
+    // into the hash chains; 0: all of it.
+    uint32_t chainedDictionaryRows;
 };
 
 class RowMatchDeflater {
@@ -35,14 +38,17 @@ public:
     // The effort for rows of 3 or 4 bytes a pixel. Palette rows hold a
     // quarter of the bytes or fewer, and their runs of an index hide the row
     // above's matches behind more candidates: a longer search costs about as
-    // much per picture and finds them.
-    static constexpr MatchEffort kUsualEffort{8, 32, 32, 258};
-    static constexpr MatchEffort kPaletteEffort{32, 258, 32, 128};
+    // much per picture and finds them. A strip's dictionary spans under six
+    // rows of a chart's pixels: the rows above the two the known distances
+    // reach rarely match at other distances, and chaining them all cost 5 to
+    // 7 % of a chart's encoding.
+    static constexpr MatchEffort kUsualEffort{8, 32, 32, 258, 2};
+    static constexpr MatchEffort kPaletteEffort{32, 258, 32, 128, 0};
     // Indices packed 2 to 8 to a byte, whose long matches hide shorter ones
     // a chain finds in their middle: twice as much of each end goes in.
-    static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64, 64};
+    static constexpr MatchEffort kPackedPaletteEffort{64, 258, 64, 64, 0};
     // The known distances alone, for a quick trial: nothing goes into the chains.
-    static constexpr MatchEffort kKnownDistancesOnly{0, 8, 0, 0};
+    static constexpr MatchEffort kKnownDistancesOnly{0, 8, 0, 0, 0};
 
     // The memory a deflater works in, which a later one may take over.
     struct Buffers {
@@ -92,6 +98,7 @@ private:
     Match BestMatch(size_t position) const;
     void Parse(size_t start, bool last, deflate::BitWriter& bits);
 
+    const size_t rowBytes_;
     const MatchEffort defaultEffort_;
     MatchEffort effort_;  // of the input being deflated
     std::array<size_t, 11> known_;  // distances where rows match most often
