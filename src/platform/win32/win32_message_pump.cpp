@@ -47,20 +47,7 @@ void Win32MessagePump::ProcessPending() {
 }
 
 void Win32MessagePump::WaitDispatching(uint32_t milliseconds) {
-    RefuseOverlongWait(milliseconds);
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    std::optional<int> quitCode;
-    for (;;) {
-        DispatchWaiting(quitCode);
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline) break;
-        // Rounded up, so the wait never wakes just before its end and spins.
-        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(remaining.count()), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-    }
-    if (quitCode) PostQuitMessage(*quitCode);
+    WaitDispatchingUntil(milliseconds, [] { return false; });
 }
 
 bool Win32MessagePump::WaitDispatchingUntil(uint32_t milliseconds, const std::function<bool()>& done) {
